@@ -1,0 +1,32 @@
+// Making and unmaking moves, with the game record.
+#pragma once
+#include <cstdint>
+#include "board/movegen.h"
+
+constexpr int GAME_RECORD_SIZE = 449;
+
+struct GameRecord {
+  uint16_t move;                   // from * 64 + to
+  int16_t book_flag;               // 1 once the root played it from the book
+  uint8_t captured_piece;          // PieceType taken, 1 for e.p., 0 for none
+  uint8_t captured_color;          // its colour, 2 for none, mover's for castling
+  uint32_t flags;                  // flags of the MoveEntry made
+  int16_t prev_last_irreversible;  // last_irreversible_ply before the move
+  uint32_t hash_lo, hash_hi;       // position key before the move
+  uint32_t pawn_hash_key;          // pawn key before the move
+  uint8_t ep_square;               // e.p. square before the move
+};
+
+extern GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one record per half-move made
+extern int16_t game_ply;                          // half-moves made since new_game
+extern int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
+extern uint8_t last_to_square;                    // to-square of the last move made, 255 for none
+
+void make_move(int side, const MoveEntry& entry);
+void unmake_move(int side, const MoveEntry& entry);
+void update_piece_list(int colour, int square, int mode);
+void update_pawn_list(int colour, int square, int mode);
+int castle(int side, int king_from, int king_to, int mode);
+void take_back();
+// True while another record fits: callers refuse a move when it is false.
+inline bool game_record_has_room() { return game_ply + 1 < GAME_RECORD_SIZE; }
