@@ -1,0 +1,42 @@
+// Temporary declarations of what the piece terms read from modules that
+// have not landed yet. Each goes as soon as its owner's header is in main.
+#pragma once
+#include <cstdint>
+
+// --- evaluation driver: per-colour accumulators, index 0 white, 1 black ---
+extern int16_t piece_score[2];
+extern int16_t mobility_score[2];
+extern int16_t safety_score[2];
+extern int16_t king_safety[2];
+
+// --- material and game phase ---
+extern uint8_t game_phase;  // 0..3, most to least piece material
+// Rank (0..7) of the colour's most advanced pawn on the file.
+int front_pawn_rank(int colour, int file);
+// Square of the colour's most advanced pawn on the file.
+int front_pawn_square(int colour, int file);
+
+// --- attack maps ---
+extern uint16_t attack_map[2][64];  // [colour][square]: count in the low byte, kind bits above
+extern const uint16_t kind_bit[8];  // [PieceType]: the kind's bit as a map word
+
+// --- pawn control ---
+extern const uint8_t square_color[64];  // 1 on dark squares, 0 on light ones
+extern uint8_t dark_pawn_count[2];      // [colour]: pawns on dark squares, from the pawn pass
+
+// --- piece safety ---
+// Cost of a pin or skewer against the piece on square, 0 or negative.
+int16_t pinned_piece_penalty(int square);
+
+// --- pawn structure ---
+extern uint16_t pawn_file_info[2][8];  // [colour][file]: flags of the file's front pawn
+constexpr uint16_t PF_ISOLATED = 0x0002;
+constexpr uint16_t PF_BACKWARD = 0x0004;
+constexpr uint16_t PF_PASSED = 0x0008;
+constexpr uint16_t PF_STOP_HIT_TWICE = 0x0020;
+constexpr uint16_t PF_INSECURE = 0x0080;
+constexpr uint16_t PF_LOOSE = 0x0100;
+constexpr uint16_t PF_NO_CONTEST = 0x0200;
+constexpr uint16_t PF_HALF_BACKWARD = 0x0400;
+constexpr uint16_t PF_DUO = 0x0800;
+constexpr uint16_t PF_STOP_CONTROLLED = 0x1000;
