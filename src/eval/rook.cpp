@@ -90,7 +90,7 @@ constexpr int ENDGAME_MANY_PAWNS_WEIGHT = 4;
 // What colour sees a file's pawn rank as: 0 its own first rank.
 int relative(int colour, int rank) { return colour == WHITE ? rank : 7 - rank; }
 
-bool rook_attacks(int colour, int square) { return (attack_map[colour][square] & kind_bit[ROOK]) != 0; }
+bool rook_attacks(int colour, int square) { return (attack_map[colour][square] & ATK_ROOK) != 0; }
 
 // Pressure of a rook of colour on file against the enemy king standing on
 // or beside that file, taken from the enemy's king_safety.

@@ -29,7 +29,6 @@ int front_pawn_square(int colour, int file) {
 }
 
 uint16_t attack_map[2][64];
-const uint16_t kind_bit[8] = {0, 0x2000, 0x1000, 0x0800, 0x0400, 0x0200, 0x0100, 0};
 
 const uint8_t square_color[64] = {
     1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1, 1, 0, 1, 0, 1, 0, 1, 0, 0, 1, 0, 1, 0, 1, 0, 1,
