@@ -39,7 +39,7 @@ TEST_P(BishopTrapped, SafetyCost) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BishopTrapped, ::testing::ValuesIn(trapped_cases));
 
-// Bad bishops: the whole value, reach + defence + square value - 2 x pawns
+// Bad bishops: the whole value, 10 + reach + defence + square value - 2 x pawns
 // on the bishop's colour x square weight when the centre pawns block it.
 const TermCase bad_bishop_cases[] = {
     // d4 and e5 with four more dark pawns (6): weight 1 on c1, 2 on d2
@@ -47,12 +47,12 @@ const TermCase bad_bishop_cases[] = {
     {"white d2, d4 and e5", "k7/8/8/4P3/3P4/2P3P1/3B1P1P/7K w - - 0 1", sq::D2, 15 - 24 + 5},
     {"white c1, d4 alone", "k7/8/8/8/3P4/8/8/2B4K w - - 0 1", sq::C1, 15 - 10},
     {"white c1, d4 and e3", "k7/8/8/8/3P4/4P3/8/2B4K w - - 0 1", sq::C1, 9 - 4 - 10},
-    {"white f4, d4 and e3 spare it", "k7/8/8/8/3P1B2/4P3/8/7K w - - 0 1", sq::F4, 16 + 2 + 10},
+    {"white f4, d4 and e3 spare it", "k7/8/8/8/3P1B2/4P3/8/7K w - - 0 1", sq::F4, 17 + 2 + 10},
     // light: e4 and d5, light pawns = 3 pawns - 1 dark
     {"white f1, e4 and d5", "k7/8/8/3P4/4P3/8/1P6/5B1K w - - 0 1", sq::F1, 15 - 4 - 10},
     // black squares are white's turned by 180 degrees
     {"black f8, e5 and d6", "5b1k/8/3p4/4p3/8/8/8/K7 b - - 0 1", sq::F8, 9 - 4 - 10},
-    {"black c5, e5 and d6 spare it", "7k/8/3p4/2b1p3/8/8/8/K7 b - - 0 1", sq::C5, 16 + 2 + 10},
+    {"black c5, e5 and d6 spare it", "7k/8/3p4/2b1p3/8/8/8/K7 b - - 0 1", sq::C5, 17 + 2 + 10},
     {"black c8, d5 and e4", "2b4k/8/8/3p4/4p3/8/8/K7 b - - 0 1", sq::C8, 15 - 4 - 10},
 };
 

@@ -108,12 +108,13 @@ TEST(RookTerm, LowMobilityOnTheRookFileOnlyAfterTheOpening) {
 }
 
 TEST(RookTerm, DefendedEnemyPiecesBelowARookAreNotSafe) {
-  // a4 holds a black knight defended by b5: the rook does not count it,
-  // but it counts a rook there. Safe: a2, a3 and b1..g1; h1 is defended.
+  // a4 holds a black knight defended by b5: the rook does not count it.
+  // Safe: a2, a3 and b1..g1; the king on h1 is defended.
   prepare_piece_terms("k7/8/8/1p6/n7/8/8/R6K w - - 0 1");
   EXPECT_EQ(run_term(rook_term, sq::A1).mobility[WHITE], 1 + 2 * 8);
+  // A black rook there is always a safe target, though it takes a2 and a3.
   prepare_piece_terms("k7/8/8/1p6/r7/8/8/R6K w - - 0 1");
-  EXPECT_EQ(run_term(rook_term, sq::A1).mobility[WHITE], 1 + 2 * 9);
+  EXPECT_EQ(run_term(rook_term, sq::A1).mobility[WHITE], 1 + 2 * 7);
 }
 
 TEST(EndgameRookTerm, Value) {

@@ -7,18 +7,12 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/mobility.h"
 #include "pending/midB.h"
 
 // Sets up the position, the game phase, the attack maps in the driver's
 // order, the pawn structure, the pawn pass and fresh piece-term scratch.
 inline void prepare_piece_terms(const char* fen) {
-  static const bool tables_ready = [] {
-    init_position_tables();
-    return init_ray_tables();
-  }();
-  ASSERT_TRUE(tables_ready);
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");
   update_game_phase();
