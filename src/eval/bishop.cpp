@@ -87,7 +87,7 @@ constexpr int OWN_KING_OFFSET = 7;    // own king_safety += 7 - distance
 
 // What a bishop with no safe square costs its colour on this square.
 int trapped_bishop_cost(int colour, int square) {
-  const int rank = relative_rank(colour, square);
+  const int rank = rank_from_side(colour, square);
   if (!is_edge_square(square)) return TRAPPED_INSIDE_PER_RANK * rank;
   for (const BishopTrap& trap : bishop_traps[colour])
     if (square == trap.bishop && has_pawn(colour ^ 1, trap.pawn)) return TRAPPED_BY_PAWN;
@@ -115,7 +115,7 @@ int16_t bishop_term(int square) {
   // mobility, trapped bishop, reach
   const int reach = mobility_walk(square, BISHOP, KNIGHT);
   const int safe = safe_mobility[square];
-  if (safe == 0 && relative_rank(colour, square) >= TRAPPED_FROM_RANK)
+  if (safe == 0 && rank_from_side(colour, square) >= TRAPPED_FROM_RANK)
     safety_score[colour] -= trapped_bishop_cost(colour, square);
   value += REACH_BASE + bishop_reach_table[reach];
   mobility_score[colour] += MOBILITY_BASE + SAFE_SQUARE_WEIGHT * safe + free_mobility[square];

@@ -100,7 +100,7 @@ int outpost_value(int colour, int square, bool& outpost_knight) {
 
 // What a knight with no safe square costs its colour on this square.
 int trapped_knight_cost(int colour, int square) {
-  const int rank = relative_rank(colour, square);
+  const int rank = rank_from_side(colour, square);
   if (!is_edge_square(square)) return TRAPPED_INSIDE_PER_RANK * rank;
   if (is_corner_square(square)) return TRAPPED_CORNER;
   return TRAPPED_EDGE_PER_RANK * rank;
@@ -118,7 +118,7 @@ int16_t knight_term(int square) {
   // mobility and trapped knight
   mobility_walk(square, KNIGHT, KNIGHT);
   const int safe = safe_mobility[square];
-  if (safe == 0 && !outpost_knight && relative_rank(colour, square) >= TRAPPED_FROM_RANK)
+  if (safe == 0 && !outpost_knight && rank_from_side(colour, square) >= TRAPPED_FROM_RANK)
     safety_score[colour] -= trapped_knight_cost(colour, square);
   value += board_table_value(knight_square_table, colour, square);
   mobility_score[colour] += MOBILITY_BASE + SAFE_SQUARE_WEIGHT * safe + free_mobility[square];

@@ -43,7 +43,7 @@ int mobility_walk(int square, int kind, int lowest_safe_kind);
 void reset_piece_term_scratch();
 
 // Rank counted from the colour's own side: 0 is its first rank.
-inline int relative_rank(int colour, int square) {
+inline int rank_from_side(int colour, int square) {
   return colour == WHITE ? rank_of(square) : 7 - rank_of(square);
 }
 

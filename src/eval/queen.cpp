@@ -49,7 +49,7 @@ constexpr int SEVENTH_RANK_BONUS = 20;
 
 int16_t queen_term(int square) {
   const int colour = color_board[square], enemy = colour ^ 1;
-  const int rank = relative_rank(colour, square);
+  const int rank = rank_from_side(colour, square);
   // pins
   int value = pinned_piece_penalty(square);
   // mobility
@@ -68,7 +68,7 @@ int16_t queen_term(int square) {
   if (enemy_distance <= CLOSE_TO_KING) king_safety[enemy] -= CLOSE_TO_KING_PENALTY;
   king_safety[colour] += OWN_KING_OFFSET - distance[king_square(colour)][square];
   // seventh rank
-  if (rank == SEVENTH_RANK && relative_rank(colour, king_square(enemy)) >= SEVENTH_RANK &&
+  if (rank == SEVENTH_RANK && rank_from_side(colour, king_square(enemy)) >= SEVENTH_RANK &&
       rooks_on_seventh[colour] != 0)
     value += SEVENTH_RANK_BONUS;
   return value;

@@ -111,7 +111,7 @@ void king_file_attack(int colour, int file) {
 
 int16_t rook_term(int square) {
   const int colour = color_board[square], enemy = colour ^ 1;
-  const int file = file_of(square), rank = relative_rank(colour, square);
+  const int file = file_of(square), rank = rank_from_side(colour, square);
   const int enemy_king = king_square(enemy);
   // pins
   int value = pinned_piece_penalty(square);
@@ -169,7 +169,7 @@ int16_t rook_term(int square) {
   }
 
   // seventh rank
-  if (rank == SEVENTH_RANK && relative_rank(colour, enemy_king) >= SEVENTH_RANK) {
+  if (rank == SEVENTH_RANK && rank_from_side(colour, enemy_king) >= SEVENTH_RANK) {
     value += rooks_on_seventh[colour] > 0 ? SECOND_ROOK_ON_SEVENTH_BONUS : SEVENTH_RANK_BONUS;
     ++rooks_on_seventh[colour];
   }
@@ -180,7 +180,7 @@ int16_t rook_term(int square) {
 
 int16_t endgame_rook_term(int square) {
   const int colour = color_board[square], enemy = colour ^ 1;
-  const int file = file_of(square), rank = relative_rank(colour, square);
+  const int file = file_of(square), rank = rank_from_side(colour, square);
   int value = ENDGAME_PIN_WEIGHT * pinned_piece_penalty(square);
   // mobility
   mobility_walk(square, ROOK, ROOK);
@@ -219,7 +219,7 @@ int16_t endgame_rook_term(int square) {
     }
   }
   // seventh rank
-  if (rank == SEVENTH_RANK && relative_rank(colour, king_square(enemy)) >= SEVENTH_RANK)
+  if (rank == SEVENTH_RANK && rank_from_side(colour, king_square(enemy)) >= SEVENTH_RANK)
     value += SEVENTH_RANK_BONUS;
   return value;
 }

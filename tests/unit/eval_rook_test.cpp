@@ -41,6 +41,9 @@ TEST(RookTerm, DoubledRooksOnTheOpenFile) {
   EXPECT_EQ(rook_term(sq::D2), 6 + 3 + 10);
   EXPECT_EQ(first_rook_file[WHITE], 3);
   EXPECT_EQ(rook_term(sq::D1), 6 + 3 + 10 + 8);
+  // A new evaluation forgets the file: d1 is the first rook again.
+  reset_piece_term_scratch();
+  EXPECT_EQ(rook_term(sq::D1), 6 + 3 + 10);
 
   // Far from the enemy king, with no pawn on the file, doubling adds nothing.
   prepare_piece_terms("7k/8/8/8/8/8/R7/R5K1 w - - 0 1");
