@@ -70,7 +70,11 @@ long read_number(const char* text) {
 void set_time_control() {
   clock_in_use = 1;
   moves_to_go[WHITE] = moves_to_go[BLACK] = moves_per_control;
-  clock_seconds[WHITE] = clock_seconds[BLACK] = base_minutes * 60 + base_seconds;
+  // figures from the command line are not limited: the sum is kept within range
+  int64_t seconds = int64_t{base_minutes} * 60 + base_seconds;
+  if (seconds > INT32_MAX) seconds = INT32_MAX;
+  if (seconds < INT32_MIN) seconds = INT32_MIN;
+  clock_seconds[WHITE] = clock_seconds[BLACK] = static_cast<int32_t>(seconds);
 }
 
 void set_clock_from_command(int own, const char* centiseconds) {
