@@ -100,8 +100,7 @@ void search_if_playable(int side, int mode) {
   think(side, mode);
 }
 
-// level MOVES BASE INCREMENT, BASE in minutes or as minutes:seconds.
-static void set_level(const char* line) {
+void set_level(const char* line) {
   base_seconds = 0;
   tokenise(line, tokens, ARGUMENT_DELIMITERS);
   const int moves = static_cast<int16_t>(read_number(tokens[1]));

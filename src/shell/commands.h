@@ -31,6 +31,9 @@ extern char tokens[TOKEN_COUNT][TOKEN_SIZE];  // the words of the last line spli
 void command_loop();
 // Splits line at runs of delimiter characters into out; returns the count.
 int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters);
+// The level command: "level MOVES BASE INCREMENT", BASE in minutes or as
+// minutes:seconds; sets the time control.
+void set_level(const char* line);
 // Both clocks and move counters from the period set by level.
 void set_time_control();
 // The time and otim commands: sets the engine's (own = 1) or the

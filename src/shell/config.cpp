@@ -161,6 +161,13 @@ static long file_length(FILE* file) {
   return length < 0 ? 0 : length;
 }
 
+void fill_rating_difference_table() {
+  for (int p = 50; p <= 100; ++p) {
+    rating_difference_table[p] = RATING_DIFFERENCE_UPPER[p - 50];
+    rating_difference_table[100 - p] = static_cast<int16_t>(-RATING_DIFFERENCE_UPPER[p - 50]);
+  }
+}
+
 void size_hash_tables(int megabytes) {
   const int m = megabytes;
   tt_mask = m == 0    ? 1
@@ -272,9 +279,6 @@ int init_engine() {
   clear_tt_tables();
   clear_pawn_table();
   clear_score_table();
-  for (int p = 50; p <= 100; ++p) {
-    rating_difference_table[p] = RATING_DIFFERENCE_UPPER[p - 50];
-    rating_difference_table[100 - p] = static_cast<int16_t>(-RATING_DIFFERENCE_UPPER[p - 50]);
-  }
+  fill_rating_difference_table();
   return 0;
 }
