@@ -154,15 +154,15 @@ static bool ponder_expected_move() {
   const MoveEntry expected = *found;
 
   move_to_text(from, to, 0);
-  std::printf("Hint: %s\n", move_texts.coordinate);
-  std::fflush(stdout);
-  ponder_hit = 0;
   make_move(side, expected);
   if (square_attacked(piece_list[side][0], side ^ 1)) {
     // an expected move given by the ponder command may be illegal
     unmake_move(side, expected);
     return false;
   }
+  std::printf("Hint: %s\n", move_texts.coordinate);
+  std::fflush(stdout);
+  ponder_hit = 0;
   iteration_depth = 0;
   think(side ^ 1, 2);
   if (ponder_hit) return true;
@@ -172,9 +172,9 @@ static bool ponder_expected_move() {
 
 // What the command loop does after a line has been handled.
 enum class Next {
-  ECHO,          // log the line, resume analysis, read on
-  RETURN,        // leave command_loop
-  READ_ON,       // read the next line at once
+  ECHO,     // log the line, resume analysis, read on
+  RETURN,   // leave command_loop
+  READ_ON,  // read the next line at once
 };
 
 static bool is(const char* line, const char* keyword) { return std::strcmp(line, keyword) == 0; }

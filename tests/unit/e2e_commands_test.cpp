@@ -136,6 +136,8 @@ TEST(Commands, NoPonderingOnPromotionsIllegalMovesOrWhenOff) {
   for (const std::vector<std::string>& lines :
        {std::vector<std::string>{"edit", "#", "Ke1", "Pa7", "c", "ke8", ".", "white", "ponder a7a8"},
         std::vector<std::string>{"ponder e2e5"}, std::vector<std::string>{"easy", "ponder e2e4"},
+        // a pinned knight: the expected move would leave the king in check
+        std::vector<std::string>{"edit", "#", "Ke1", "Ne2", "c", "ke8", "re7", ".", "white", "ponder e2c3"},
         std::vector<std::string>{"force", "ponder e2e4"}, std::vector<std::string>{"ponder xyz", "hint"}}) {
     std::string output;
     log_of(lines, &output);
