@@ -72,12 +72,9 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
     125, 133, 141, 149, 158, 166, 175, 184, 193, 202, 211, 220, 230, 240, 251, 262, 273,
     284, 296, 309, 322, 336, 351, 366, 383, 401, 422, 444, 470, 501, 538, 589, 677, 874};
 
-static int hash_megabytes;  // HASHSIZE as read
-
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
-// Reads the five settings; false when the file is missing or not valid.
-static bool read_configuration() {
+bool read_configuration(int* hash_megabytes) {
   FILE* file = std::fopen(CONFIG_NAME, "r");
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
@@ -97,7 +94,7 @@ static bool read_configuration() {
       case 0: {  // HASHSIZE: memory in MB for the hash tables
         const long megabytes = read_number(value + 1);
         valid = megabytes >= 0 && megabytes <= MAX_HASH_MEGABYTES;
-        if (valid) hash_megabytes = static_cast<int>(megabytes);
+        if (valid) *hash_megabytes = static_cast<int>(megabytes);
         break;
       }
       case 1:  // BOOK
@@ -107,11 +104,12 @@ static bool read_configuration() {
         break;
       case 2:  // POWER-BLITZ MODE, with the CSS variants
         power_blitz_mode = 1;
+        power_blitz_variant = 0;
         if (contains(value, "CSS3")) power_blitz_variant = 3;
         else if (contains(value, "CSS2")) power_blitz_variant = 2;
         else if (contains(value, "CSS1")) power_blitz_variant = 1;
         else if (contains(value, "ON")) power_blitz_variant = 0;
-        else if (contains(value, "OFF")) power_blitz_mode = 0, power_blitz_variant = 0;
+        else if (contains(value, "OFF")) power_blitz_mode = 0;
         else valid = false;
         break;
       case 3:  // HIGH SELECTIVITY
@@ -253,7 +251,8 @@ int init_engine() {
   selectivity = 0;
 
   // the configuration; its first line also sizes the hash tables
-  if (!read_configuration()) {
+  int hash_megabytes = 0;
+  if (!read_configuration(&hash_megabytes)) {
     write_default_configuration();
     return FAIL_CONFIG;
   }

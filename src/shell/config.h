@@ -22,6 +22,9 @@ extern int16_t rating_difference_table[101];  // [score percentage]: rating diff
 // Reads the configuration, opens the files, allocates and fills the tables.
 // Returns 0, or a failure code (1 also for a missing or invalid vornak.ini).
 int init_engine();
+// Reads the five settings of vornak.ini in the working directory into the
+// settings and the HASHSIZE megabytes; false when it is missing or not valid.
+bool read_configuration(int* hash_megabytes);
 // Fills rating_difference_table.
 void fill_rating_difference_table();
 // Sets tt_mask and score_table_size for the given hash memory in megabytes.

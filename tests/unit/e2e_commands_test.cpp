@@ -138,11 +138,22 @@ TEST(Commands, NoPonderingOnPromotionsIllegalMovesOrWhenOff) {
         std::vector<std::string>{"ponder e2e5"}, std::vector<std::string>{"easy", "ponder e2e4"},
         // a pinned knight: the expected move would leave the king in check
         std::vector<std::string>{"edit", "#", "Ke1", "Ne2", "c", "ke8", "re7", ".", "white", "ponder e2c3"},
-        std::vector<std::string>{"force", "ponder e2e4"}, std::vector<std::string>{"ponder xyz", "hint"}}) {
+        std::vector<std::string>{"force", "ponder e2e4"}, std::vector<std::string>{"pb", "ponder e2e4"}, std::vector<std::string>{"ponder xyz", "hint"}}) {
     std::string output;
     log_of(lines, &output);
     EXPECT_EQ(output, "") << lines.back();
   }
+}
+
+TEST(Commands, PbTogglesPondering) {
+  std::string output;
+  log_of({"pb", "pb", "ponder e2e4"}, &output);
+  EXPECT_EQ(output, "Hint: e2e4\n");
+}
+
+TEST(Commands, AnalyzeModeTakesMovesForBothSidesUntilExit) {
+  EXPECT_EQ(log_of({"analyze", "e2e4", "e7e5", "hint", "exit", "force", "Sf3", "go"}),
+            "analyze\nWhite: e2e4\nBlack: e7e5\nhint\nexit\nforce\nWhite: g1f3\ngo\nquit\n");
 }
 
 TEST(Commands, OverlongLinesAndTokensAreCutWithoutHarm) {
