@@ -244,6 +244,22 @@ void shelter_figures(int colour) {
   shelter_weakness[colour][SHELTER_KING_SIDE] = uint8_t(king_side);
 }
 
+// The part of a colour's file scores that depends on the enemy's pieces: the
+// stop-control penalty counts twice on a file without enemy pawns when the
+// enemy has a rook. It stays out of the PawnTable, so that a hit gives what a
+// fresh computation gives.
+int rook_pressure(int colour) {
+  const int enemy = colour ^ 1;
+  if (!piece_type_count[enemy][ROOK]) return 0;
+  int v = 0;
+  for (int file = 0; file < 8; file++) {
+    const uint16_t flags = pawn_file_info[colour][file];
+    if ((flags & PF_STOP_CONTROLLED) && !(flags & PF_PASSED) && !pawns_on_file[enemy][file])
+      v += stop_control_penalty[file];
+  }
+  return v;
+}
+
 }  // namespace
 
 int pawn_structure_of(int colour) {
@@ -484,6 +500,8 @@ void evaluate_pawn_structure() {
           if (pawn_file_min[colour] == 0xFF) pawn_file_min[colour] = uint8_t(file);
           pawn_file_max[colour] = uint8_t(file);
         }
+    score[WHITE] += rook_pressure(WHITE);
+    score[BLACK] += rook_pressure(BLACK);
   } else {
     std::memset(pawn_file_info, 0, sizeof pawn_file_info);
     score[WHITE] = pawn_structure_of(WHITE);
@@ -499,8 +517,8 @@ void evaluate_pawn_structure() {
 
     if (entry) {
       // store
-      entry->score[WHITE] = int16_t(score[WHITE]);
-      entry->score[BLACK] = int16_t(score[BLACK]);
+      entry->score[WHITE] = int16_t(score[WHITE] - rook_pressure(WHITE));
+      entry->score[BLACK] = int16_t(score[BLACK] - rook_pressure(BLACK));
       entry->passer_flags = passer_flags;
       entry->key = pawn_hash_key;
       std::memcpy(entry->file_info, pawn_file_info, sizeof pawn_file_info);

@@ -31,7 +31,7 @@ constexpr int SHELTER_KING_SIDE = 1;   // files f to h
 // One PawnTable entry: everything the structure gives that depends on the
 // pawns alone. Empty when key is 0.
 struct PawnTableEntry {
-  int16_t score[2];          // [colour]: file-score totals W and B
+  int16_t score[2];          // [colour]: file-score totals W and B, less the part due to enemy rooks
   uint8_t passer_flags;      // passer_flags of the structure
   uint32_t key;              // pawn_hash_key of the structure, 0 = empty
   uint16_t file_info[2][8];  // [colour][file]: pawn_file_info
