@@ -8,7 +8,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/pawn_structure.h"
 #include "pending/pawns.h"
 
@@ -73,11 +72,7 @@ std::string flip_colours(const std::string& fen) {
 
 class PawnStructure : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    init_position_tables();
-    ASSERT_TRUE(init_ray_tables());
-    ASSERT_TRUE(allocate_pawn_table());
-  }
+  static void SetUpTestSuite() { ASSERT_TRUE(allocate_pawn_table()); }
   static void TearDownTestSuite() { free_pawn_table(); }
   void SetUp() override {
     use_pawn_table = true;
