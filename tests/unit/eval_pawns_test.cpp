@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/pawn_structure.h"
 #include "pending/pawns.h"
+#include "search/search.h"
 
 namespace {
 
@@ -303,6 +306,35 @@ TEST_F(PawnStructure, TableHitGivesTheFreshResult) {
     expect_same(fresh, stored);
     expect_same(fresh, found);
   }
+}
+
+// Along random games, with pieces coming and going over the same pawns, a
+// lookup never gives anything but what the position computes afresh.
+TEST_F(PawnStructure, TableHitsAlongRandomGames) {
+  uint32_t seed = 12345;
+  auto next_random = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
+  int compared = 0;
+  for (int game = 0; game < 40; game++) {
+    new_game();
+    int side = WHITE;
+    for (int move = 0; move < 120; move++) {
+      ply = 1;
+      generate_legal_moves(side);
+      const int count = ply_first_move[2] - ply_first_move[1];
+      if (count == 0) break;
+      make_move(side, move_stack[ply_first_move[1] + next_random() % count]);
+      side ^= 1;
+      use_pawn_table = false;
+      const PawnOutputs fresh = evaluate_pawns();
+      use_pawn_table = true;
+      const PawnOutputs through_table = evaluate_pawns();
+      SCOPED_TRACE("game " + std::to_string(game) + " move " + std::to_string(move));
+      expect_same(fresh, through_table);
+      if (HasFailure()) return;
+      compared++;
+    }
+  }
+  EXPECT_GT(compared, 2000);
 }
 
 TEST_F(PawnStructure, TableIsReadOnAHitAndForgottenWhenCleared) {
