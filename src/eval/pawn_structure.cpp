@@ -96,6 +96,8 @@ constexpr int F_FILE_H_PAWN_MOVED = 3;
 constexpr int G_FILE_H_PAWN_MOVED = 2;
 constexpr int KING_SIDE_EMPTY_FILE = 8;  // per empty file of f, g, h when two or three are empty
 
+static_assert(sizeof(PawnTableEntry) == 48, "the start-up code sizes the PawnTable at 48 bytes an entry");
+
 uint16_t pawn_file_info[2][8];
 uint8_t passer_flags;
 uint8_t pawn_file_min[2];
