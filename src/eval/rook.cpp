@@ -5,6 +5,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/mobility.h"
+#include "eval/pawn_structure.h"
 #include "pending/midB.h"
 
 uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};

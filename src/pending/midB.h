@@ -9,7 +9,7 @@ extern int16_t mobility_score[2];
 extern int16_t safety_score[2];
 extern int16_t king_safety[2];
 
-// --- material and game phase ---
+// --- material and game phase (stand-ins in pending/pawns) ---
 extern uint8_t game_phase;  // 0..3, most to least piece material
 // Sets game_phase from both colours' piece_material.
 void update_game_phase();
@@ -18,7 +18,7 @@ int front_pawn_rank(int colour, int file);
 // Square of the colour's most advanced pawn on the file.
 int front_pawn_square(int colour, int file);
 
-// --- attack maps ---
+// --- attack maps (stand-ins in pending/pawns) ---
 extern uint16_t attack_map[2][64];  // [colour][square]: count in the low byte, kind bits above
 constexpr uint16_t ATK_ROOK = 0x0400;
 // Clears the map and enters the colour's king attacks.
@@ -35,18 +35,3 @@ void middle_game_pawn_pass();           // every white pawn, then every black pa
 // --- piece safety ---
 // Cost of a pin or skewer against the piece on square, 0 or negative.
 int16_t pinned_piece_penalty(int square);
-
-// --- pawn structure ---
-extern uint16_t pawn_file_info[2][8];  // [colour][file]: flags of the file's front pawn
-// Scores the pawns and fills pawn_file_info.
-void evaluate_pawn_structure();
-constexpr uint16_t PF_ISOLATED = 0x0002;
-constexpr uint16_t PF_BACKWARD = 0x0004;
-constexpr uint16_t PF_PASSED = 0x0008;
-constexpr uint16_t PF_STOP_HIT_TWICE = 0x0020;
-constexpr uint16_t PF_INSECURE = 0x0080;
-constexpr uint16_t PF_LOOSE = 0x0100;
-constexpr uint16_t PF_NO_CONTEST = 0x0200;
-constexpr uint16_t PF_HALF_BACKWARD = 0x0400;
-constexpr uint16_t PF_DUO = 0x0800;
-constexpr uint16_t PF_STOP_CONTROLLED = 0x1000;

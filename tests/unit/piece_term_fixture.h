@@ -8,6 +8,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/mobility.h"
+#include "eval/pawn_structure.h"
 #include "pending/midB.h"
 
 // Sets up the position, the game phase, the attack maps in the driver's
