@@ -94,6 +94,4 @@ const uint8_t square_color[64] = {
     0, 1, 0, 1, 0, 1, 0, 1,  //
 };
 
-uint8_t engine_side;
 
-uint32_t pawn_table_mask = 32767;
