@@ -71,10 +71,8 @@ struct BadBishopRule {
 };
 const BadBishopRule bad_bishop_rules[2][2] = {
     // [colour][0 light-squared, 1 dark-squared]
-    {{sq::E4, sq::D5, sq::D3, {sq::A2, sq::B3, sq::C4}},
-     {sq::D4, sq::E5, sq::E3, {sq::H2, sq::G3, sq::F4}}},
-    {{sq::D5, sq::E4, sq::E6, {sq::H7, sq::G6, sq::F5}},
-     {sq::E5, sq::D4, sq::D6, {sq::A7, sq::B6, sq::C5}}},
+    {{sq::E4, sq::D5, sq::D3, {sq::A2, sq::B3, sq::C4}}, {sq::D4, sq::E5, sq::E3, {sq::H2, sq::G3, sq::F4}}},
+    {{sq::D5, sq::E4, sq::E6, {sq::H7, sq::G6, sq::F5}}, {sq::E5, sq::D4, sq::D6, {sq::A7, sq::B6, sq::C5}}},
 };
 
 // --- Defence of the bishop's square ---
@@ -123,8 +121,7 @@ int16_t bishop_term(int square) {
   const int weight = board_table_value(bad_bishop_weight, colour, square);
   if (weight != 0) {
     const int shade = square_color[square];
-    const int pawns_on_shade =
-        shade == 1 ? dark_pawn_count[colour] : pawn_count[colour] - dark_pawn_count[colour];
+    const int pawns_on_shade = shade == 1 ? dark_pawn_count[colour] : pawn_count[colour] - dark_pawn_count[colour];
     (shade == 1 ? dark_bishop : light_bishop)[colour] = 1;
     if (centre_pawns_block(colour, shade, square)) value -= BAD_BISHOP_WEIGHT * pawns_on_shade * weight;
   }

@@ -37,10 +37,10 @@ const int8_t knight_outpost_table[64] = {
     0, 0, 0, 0, 0, 0, 0, 0,  // 1
 };
 // clang-format on
-constexpr int OUTPOST_CONTESTED_WEIGHT = 2;  // x value: enemy pawn hits the square in front
-constexpr int OUTPOST_ROOK_BONUS = 2;        // per own rook: no own pawn on the knight's file
-constexpr int OUTPOST_PAWN_WEIGHT = 8;       // x value x defending pawns
-constexpr int OUTPOST_PIECE_WEIGHT = 3;      // x value: a bishop or knight defends instead
+constexpr int OUTPOST_CONTESTED_WEIGHT = 2;       // x value: enemy pawn hits the square in front
+constexpr int OUTPOST_ROOK_BONUS = 2;             // per own rook: no own pawn on the knight's file
+constexpr int OUTPOST_PAWN_WEIGHT = 8;            // x value x defending pawns
+constexpr int OUTPOST_PIECE_WEIGHT = 3;           // x value: a bishop or knight defends instead
 constexpr uint16_t MINOR_DEFENDER_WORD = 0x0800;  // map words above it include a bishop or knight
 // From these squares on (toward the enemy) the square two in front is not
 // examined: f4 and beyond for white, c5 and below for black.
@@ -85,13 +85,11 @@ int outpost_value(int colour, int square, bool& outpost_knight) {
   const int value = board_table_value(knight_outpost_table, colour, square);
   if (value == 0 || pawn_attacks[enemy][square] > 0) return 0;
   const int pawn_defenders = pawn_attacks[colour][square];
-  if (pawn_attacks[enemy][square + forward] > 0)
-    return pawn_defenders > 0 ? OUTPOST_CONTESTED_WEIGHT * value : 0;
+  if (pawn_attacks[enemy][square + forward] > 0) return pawn_defenders > 0 ? OUTPOST_CONTESTED_WEIGHT * value : 0;
   if (!skips_second_square(colour, square) && pawn_attacks[enemy][square + 2 * forward] > 0) return 0;
   if (pawn_defenders > 0) {
     int bonus = 0;
-    if (pawns_on_file[colour][file_of(square)] == 0)
-      bonus += OUTPOST_ROOK_BONUS * piece_type_count[colour][ROOK];
+    if (pawns_on_file[colour][file_of(square)] == 0) bonus += OUTPOST_ROOK_BONUS * piece_type_count[colour][ROOK];
     outpost_knight = true;
     return bonus + OUTPOST_PAWN_WEIGHT * value * pawn_defenders;
   }

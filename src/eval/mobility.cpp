@@ -14,8 +14,7 @@ uint8_t free_mobility[64];
 static bool is_safe_square(int own, int square) {
   const int enemy = own ^ 1;
   return pawn_attacks[enemy][square] == 0 &&
-         pawn_attacks[own][square] + (attack_map[own][square] & 0xFF) >
-             (attack_map[enemy][square] & 0xFF);
+         pawn_attacks[own][square] + (attack_map[own][square] & 0xFF) > (attack_map[enemy][square] & 0xFF);
 }
 
 int mobility_walk(int square, int kind, int lowest_safe_kind) {

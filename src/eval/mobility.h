@@ -43,9 +43,7 @@ int mobility_walk(int square, int kind, int lowest_safe_kind);
 void reset_piece_term_scratch();
 
 // Rank counted from the colour's own side: 0 is its first rank.
-inline int rank_from_side(int colour, int square) {
-  return colour == WHITE ? rank_of(square) : 7 - rank_of(square);
-}
+inline int rank_from_side(int colour, int square) { return colour == WHITE ? rank_of(square) : 7 - rank_of(square); }
 
 // Entry for square of a board-shaped table written with rank 8 first:
 // white reads it as drawn, black with the ranks mirrored.
@@ -63,9 +61,7 @@ inline bool is_corner_square(int square) {
 }
 
 // True when a pawn of colour stands on square.
-inline bool has_pawn(int colour, int square) {
-  return piece_board[square] == PAWN && color_board[square] == colour;
-}
+inline bool has_pawn(int colour, int square) { return piece_board[square] == PAWN && color_board[square] == colour; }
 
 // Square of the colour's king.
 inline int king_square(int colour) { return piece_list[colour][0]; }

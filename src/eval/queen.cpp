@@ -25,10 +25,10 @@ const int8_t queen_square_table[64] = {
 // clang-format on
 
 // --- Low mobility ---
-constexpr int LOW_MOBILITY_MAX = 3;        // safe squares at or below this are few
-constexpr int VERY_LOW_MOBILITY_MAX = 1;   // at or below this the penalty counts twice
-constexpr int LOW_MOBILITY_FROM_RANK = 2;  // relative rank from which few squares count
-constexpr int LOW_MOBILITY_PER_SQUARE = 3; // V += 3 x (safe - 4)
+constexpr int LOW_MOBILITY_MAX = 3;         // safe squares at or below this are few
+constexpr int VERY_LOW_MOBILITY_MAX = 1;    // at or below this the penalty counts twice
+constexpr int LOW_MOBILITY_FROM_RANK = 2;   // relative rank from which few squares count
+constexpr int LOW_MOBILITY_PER_SQUARE = 3;  // V += 3 x (safe - 4)
 constexpr int LOW_MOBILITY_BASE = 4;
 
 // --- Mobility, half weighted ---
@@ -37,9 +37,9 @@ constexpr int SAFE_SQUARE_WEIGHT = 2;
 // --- King tropism ---
 constexpr int ENEMY_KING_PER_STEP = 3;  // enemy king_safety += 3 x distance - 22
 constexpr int ENEMY_KING_OFFSET = 22;
-constexpr int CLOSE_TO_KING = 2;        // within this distance, 5 more
+constexpr int CLOSE_TO_KING = 2;  // within this distance, 5 more
 constexpr int CLOSE_TO_KING_PENALTY = 5;
-constexpr int OWN_KING_OFFSET = 9;      // own king_safety += 9 - distance
+constexpr int OWN_KING_OFFSET = 9;  // own king_safety += 9 - distance
 
 // --- Seventh rank beside a rook ---
 constexpr int SEVENTH_RANK = 6;

@@ -45,7 +45,7 @@ constexpr int ROOK_DEFENDED_BONUS = 3;
 // --- Files without own pawns ---
 constexpr int OPEN_FILE_BONUS = 10;
 constexpr int OPEN_KING_FILE_BONUS = 15;
-constexpr int BLOCKS_ENEMY_PASSER_BONUS = 8;   // rook in front of the enemy passed pawn
+constexpr int BLOCKS_ENEMY_PASSER_BONUS = 8;  // rook in front of the enemy passed pawn
 constexpr int BEHIND_ENEMY_PASSER_BONUS = 10;
 constexpr int INSECURE_PAWN_BONUS = 5;
 constexpr int ROOK_ON_INSECURE_PAWN_BONUS = 4;  // an own rook attacks that pawn
@@ -98,11 +98,9 @@ bool rook_attacks(int colour, int square) { return (attack_map[colour][square] &
 void king_file_attack(int colour, int file) {
   const int enemy = colour ^ 1;
   const int enemy_king_file = file_of(king_square(enemy));
-  if (std::abs(file - enemy_king_file) > 1 || piece_type_count[colour][QUEEN] == 0 || piece_count[colour] <= 1)
-    return;
-  int weight = std::abs(file_of(king_square(colour)) - enemy_king_file) >= KINGS_FAR_APART_FILES
-                   ? KINGS_FAR_APART_WEIGHT
-                   : 0;
+  if (std::abs(file - enemy_king_file) > 1 || piece_type_count[colour][QUEEN] == 0 || piece_count[colour] <= 1) return;
+  int weight =
+      std::abs(file_of(king_square(colour)) - enemy_king_file) >= KINGS_FAR_APART_FILES ? KINGS_FAR_APART_WEIGHT : 0;
   if (pawns_on_file[enemy][file] == 0) weight += NO_ENEMY_PAWN_WEIGHT;
   weight += enemy_king_file == file ? ON_KING_FILE_WEIGHT : BESIDE_KING_FILE_WEIGHT;
   king_safety[enemy] -= piece_count[colour] * weight;
@@ -133,8 +131,8 @@ int16_t rook_term(int square) {
     if (pawns_on_file[enemy][file] == 0) {
       value += file_of(enemy_king) == file ? OPEN_KING_FILE_BONUS : OPEN_FILE_BONUS;
     } else if (enemy_flags & PF_PASSED) {
-      value += rank < relative(colour, front_pawn_rank(enemy, file)) ? BLOCKS_ENEMY_PASSER_BONUS
-                                                                     : BEHIND_ENEMY_PASSER_BONUS;
+      value +=
+          rank < relative(colour, front_pawn_rank(enemy, file)) ? BLOCKS_ENEMY_PASSER_BONUS : BEHIND_ENEMY_PASSER_BONUS;
     } else if (enemy_flags & PF_INSECURE) {
       value += INSECURE_PAWN_BONUS;
       if (rook_attacks(colour, front_pawn_square(enemy, file))) value += ROOK_ON_INSECURE_PAWN_BONUS;
@@ -149,8 +147,7 @@ int16_t rook_term(int square) {
     if (first_rook_file[colour] == NO_FILE) {
       first_rook_file[colour] = static_cast<uint8_t>(file);
     } else if (first_rook_file[colour] == file &&
-               ((enemy_flags & PF_INSECURE) ||
-                std::abs(file - file_of(enemy_king)) <= DOUBLED_ROOKS_KING_FILES)) {
+               ((enemy_flags & PF_INSECURE) || std::abs(file - file_of(enemy_king)) <= DOUBLED_ROOKS_KING_FILES)) {
       value += DOUBLED_ROOKS_BONUS;
     }
   } else {
@@ -197,8 +194,8 @@ int16_t endgame_rook_term(int square) {
     if (pawns_on_file[enemy][file] == 0) {
       value += ENDGAME_OPEN_FILE_BONUS;
     } else if (enemy_flags & PF_PASSED) {
-      value += rank < relative(colour, front_pawn_rank(enemy, file)) ? BLOCKS_ENEMY_PASSER_BONUS
-                                                                     : BEHIND_ENEMY_PASSER_BONUS;
+      value +=
+          rank < relative(colour, front_pawn_rank(enemy, file)) ? BLOCKS_ENEMY_PASSER_BONUS : BEHIND_ENEMY_PASSER_BONUS;
     } else if (enemy_flags & PF_INSECURE) {
       if (rook_attacks(colour, front_pawn_square(enemy, file))) value += ENDGAME_ROOK_ON_INSECURE_PAWN_BONUS;
       if (enemy_flags & WEAK_PAWN_FLAGS) {
@@ -220,7 +217,6 @@ int16_t endgame_rook_term(int square) {
     }
   }
   // seventh rank
-  if (rank == SEVENTH_RANK && rank_from_side(colour, king_square(enemy)) >= SEVENTH_RANK)
-    value += SEVENTH_RANK_BONUS;
+  if (rank == SEVENTH_RANK && rank_from_side(colour, king_square(enemy)) >= SEVENTH_RANK) value += SEVENTH_RANK_BONUS;
   return value;
 }

@@ -1,8 +1,7 @@
 // Minimal stand-ins for the symbols declared in pending/midB.h that no other
 // stand-in provides.
-#include "pending/midB.h"
-
 #include "board/position.h"
+#include "pending/midB.h"
 
 int16_t piece_score[2];
 int16_t mobility_score[2];

@@ -107,8 +107,8 @@ TEST(EndgameKnightTerm, MobilityAndTrappedKnight) {
     prepare_piece_terms(c.fen);
     const TermEffects effects = run_term(endgame_knight_term, c.square);
     EXPECT_EQ(effects.value, c.expected) << c.label;
-    EXPECT_EQ(effects.mobility[WHITE] | effects.mobility[BLACK] | effects.safety[WHITE] |
-                  effects.safety[BLACK] | effects.king[WHITE] | effects.king[BLACK],
+    EXPECT_EQ(effects.mobility[WHITE] | effects.mobility[BLACK] | effects.safety[WHITE] | effects.safety[BLACK] |
+                  effects.king[WHITE] | effects.king[BLACK],
               0)
         << c.label << ": the endgame term touches no accumulator";
   }

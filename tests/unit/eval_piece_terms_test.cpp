@@ -34,10 +34,14 @@ std::string mirror_fen(const std::string& fen) {
   }
   std::string rest = fen.substr(board_end);
   for (char& c : rest) {
-    if (c == 'w') c = 'b';
-    else if (c == 'b') c = 'w';
-    else if (c == 'K' || c == 'Q') c = static_cast<char>(std::tolower(c));
-    else if (c == 'k' || c == 'q') c = static_cast<char>(std::toupper(c));
+    if (c == 'w')
+      c = 'b';
+    else if (c == 'b')
+      c = 'w';
+    else if (c == 'K' || c == 'Q')
+      c = static_cast<char>(std::tolower(c));
+    else if (c == 'k' || c == 'q')
+      c = static_cast<char>(std::toupper(c));
   }
   return out + rest;
 }
@@ -56,10 +60,18 @@ PieceRun run_pieces(const std::vector<int>& order, bool mirrored) {
     const int square = mirrored ? index ^ 56 : index;
     int16_t (*term)(int) = nullptr;
     switch (piece_board[square]) {
-      case KNIGHT: term = knight_term; break;
-      case BISHOP: term = bishop_term; break;
-      case ROOK: term = rook_term; break;
-      case QUEEN: term = queen_term; break;
+      case KNIGHT:
+        term = knight_term;
+        break;
+      case BISHOP:
+        term = bishop_term;
+        break;
+      case ROOK:
+        term = rook_term;
+        break;
+      case QUEEN:
+        term = queen_term;
+        break;
     }
     const TermEffects effects = run_term(term, square);
     run.values.push_back(effects.value);
