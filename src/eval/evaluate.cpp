@@ -144,7 +144,9 @@ void heavy_ending_pawns(int leader) {
   positional[leader] = static_cast<int16_t>(value);
 }
 
-void phase_two_rules() {
+}  // namespace
+
+void apply_phase_two_rules() {
   if (piece_material[WHITE] == queen_value && piece_material[BLACK] == queen_value) {
     positional[WHITE] = static_cast<int16_t>(positional[WHITE] >> 1);
     positional[BLACK] = static_cast<int16_t>(positional[BLACK] >> 1);
@@ -165,8 +167,6 @@ void phase_two_rules() {
     }
   }
 }
-
-}  // namespace
 
 bool allocate_score_table(uint32_t entries) {
   free_score_table();
@@ -303,7 +303,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
     positional[c] = static_cast<int16_t>(positional[c] + mobility_score[c] + passer_score[c] + pawn_score[c] +
                                          safety_score[c] + piece_score[c] + king_safety[c]);
   }
-  if (game_phase == 2) phase_two_rules();
+  if (game_phase == 2) apply_phase_two_rules();
 
   // store
   const int16_t score = positional_diff(s);

@@ -65,3 +65,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
 int16_t full_score(int side);
 // diff of positional for `side`.
 int16_t positional_diff(int side);
+// The game_phase-2 rules of the full evaluation, applied to positional: heavy
+// pieces only (halved, then the leader's pawn count), and queen against queen
+// and a minor piece without pawns.
+void apply_phase_two_rules();

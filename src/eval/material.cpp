@@ -198,6 +198,7 @@ void adjust_material(int side) {
 void queen_danger_term() {
   for (int c = WHITE; c <= BLACK; ++c) {
     const int enemy = c ^ 1;
+    queen_danger[c] = 0;
     if (piece_type_count[enemy][QUEEN] == 0 || piece_count[enemy] <= 1) continue;
     const int king = piece_list[c][0];
     const int f = file_of(king);
@@ -210,7 +211,7 @@ void queen_danger_term() {
       shelter = piece_count[enemy] + CENTRE_KING_SHELTER;
     }
     const int danger = (king_zone_table[c][king] + shelter) * (piece_count[enemy] - 1);
-    queen_danger[c] = static_cast<int16_t>(queen_danger[c] - danger);
+    queen_danger[c] = static_cast<int16_t>(-danger);
   }
 }
 
