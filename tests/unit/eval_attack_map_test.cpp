@@ -5,21 +5,11 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/attack_map.h"
 
 namespace {
 
-void init_once() {
-  static bool done = false;
-  if (done) return;
-  init_position_tables();
-  ASSERT_TRUE(init_ray_tables());
-  done = true;
-}
-
 void set_fen(const std::string& fen) {
-  init_once();
   new_game();
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen.c_str(), &error)) << fen << ": " << (error ? error : "");
@@ -112,8 +102,12 @@ TEST(AttackMap, SliderRaysAndMarks) {
     EXPECT_EQ(pin_info[s], c.pin) << c.what;
     EXPECT_EQ(xray_info[s], c.xray) << c.what;
     EXPECT_EQ(battery_info[s], c.battery) << c.what;
-    if (*c.attacked) EXPECT_NE(attack_map[WHITE][sq(c.attacked)], 0) << c.what;
-    if (*c.not_attacked) EXPECT_EQ(attack_map[WHITE][sq(c.not_attacked)], 0) << c.what;
+    if (*c.attacked) {
+      EXPECT_NE(attack_map[WHITE][sq(c.attacked)], 0) << c.what;
+    }
+    if (*c.not_attacked) {
+      EXPECT_EQ(attack_map[WHITE][sq(c.not_attacked)], 0) << c.what;
+    }
   }
 }
 

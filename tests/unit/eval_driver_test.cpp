@@ -2,7 +2,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "pending/evalcore.h"
@@ -29,8 +28,6 @@ constexpr const char* POSITIONS[] = {
 void init_once() {
   static bool done = false;
   if (done) return;
-  init_position_tables();
-  ASSERT_TRUE(init_ray_tables());
   ASSERT_TRUE(allocate_score_table(4096));
   done = true;
 }
@@ -133,16 +130,17 @@ TEST(EvaluateLazyExit, OnlyFromTheSecondIteration) {
     EXPECT_EQ(exact, 1) << "iteration " << iteration;
   }
   iteration_depth = 2;
+  clear_score_table();  // a stored full evaluation would be found before any lazy exit
   uint8_t exact;
   EXPECT_EQ(eval(WHITE, 0, 300, 301, &exact), -990);  // the bare material
   EXPECT_EQ(exact, 0);
   EXPECT_EQ(eval(BLACK, 0, -301, -300, &exact), 990);
   EXPECT_EQ(exact, 0);
   // inside the 500 margin the estimate is tried instead; far outside it, it is returned
-  EXPECT_EQ(eval(WHITE, 0, -1400, -1399, &exact), -990 + diff_of(material_adjust, WHITE) +
-                                                      diff_of(pawn_score, WHITE) + diff_of(queen_danger, WHITE) +
-                                                      diff_of(positional, WHITE));
+  const int16_t estimate = eval(WHITE, 0, -1400, -1399, &exact);
   EXPECT_EQ(exact, 0);
+  EXPECT_EQ(estimate, -990 + diff_of(material_adjust, WHITE) + diff_of(pawn_score, WHITE) +
+                          diff_of(queen_danger, WHITE) + diff_of(positional, WHITE));
 }
 
 TEST(EvaluateLazyExit, EstimateOutsideTheMargins) {
@@ -301,7 +299,8 @@ TEST(PhaseTwoRules, HeavyPiecesAndQueenAgainstQueenAndMinor) {
 TEST(PhaseTwoRules, ApplyInTheFullEvaluationOfPhaseTwo) {
   set_root("3qkn2/8/8/8/8/8/8/3QK3 w - - 0 1");
   ASSERT_EQ(game_phase, 2);
-  EXPECT_EQ(eval(WHITE), diff_of(material_adjust, WHITE) - 340 + 200);
+  const int16_t score = eval(WHITE);
+  EXPECT_EQ(score, diff_of(material_adjust, WHITE) - 340 + 200);
   EXPECT_EQ(positional_at_ply[1], 200);
 }
 

@@ -4,7 +4,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "pending/evalcore.h"
@@ -12,16 +11,7 @@
 
 namespace {
 
-void init_once() {
-  static bool done = false;
-  if (done) return;
-  init_position_tables();
-  ASSERT_TRUE(init_ray_tables());
-  done = true;
-}
-
 void set_fen(const char* fen) {
-  init_once();
   new_game();
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");
