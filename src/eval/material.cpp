@@ -109,7 +109,7 @@ void update_game_phase() {
 void prepare_root_counts() {
   for (int c = WHITE; c <= BLACK; ++c) {
     for (int t = 0; t < 8; ++t) piece_type_count[c][t] = 0;
-    for (int i = 1; i <= piece_count[c]; ++i) ++piece_type_count[c][piece_board[piece_list[c][i]]];
+    for (int i = 0; i <= piece_count[c]; ++i) ++piece_type_count[c][piece_board[piece_list[c][i]]];
     piece_type_count[c][PAWN] = static_cast<uint8_t>(pawn_count[c]);
   }
   update_game_phase();

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/trace.h"
 #include "pending/evalcore.h"
 #include "search/search.h"
 
@@ -302,6 +306,32 @@ TEST(PhaseTwoRules, ApplyInTheFullEvaluationOfPhaseTwo) {
   const int16_t score = eval(WHITE);
   EXPECT_EQ(score, diff_of(material_adjust, WHITE) - 340 + 200);
   EXPECT_EQ(positional_at_ply[1], 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EvaluationTrace, PrintsEveryTermAndTheScore) {
+  for (const char* fen : POSITIONS) {
+    set_root(fen);
+    score_table_enabled = false;
+    const int16_t expected = eval(BLACK);
+    score_table_enabled = true;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(trace_evaluation(BLACK, out), expected) << fen;
+    std::rewind(out);
+    std::string text;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+    std::fclose(out);
+    for (const char* term : {"material ", "material_adjust", "pawn_score", "passer_score", "positional"}) {
+      EXPECT_NE(text.find(term), std::string::npos) << term;
+    }
+    EXPECT_NE(text.find("score " + std::to_string(expected)), std::string::npos) << text;
+    EXPECT_EQ(text.find("king_safety") != std::string::npos, game_phase != ENDGAME_PHASE) << text;
+  }
 }
 
 }  // namespace
