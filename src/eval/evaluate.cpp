@@ -37,9 +37,6 @@ constexpr int HEAVY_ENDING_PASSER_PENALTY = 10;
 constexpr int HEAVY_ENDING_KING_REACH = 2;
 constexpr int QUEEN_VS_QUEEN_MINOR_PENALTY = 200;
 
-// --- passed-pawn race scratch ---
-constexpr uint8_t NO_RUNAWAY = 20;            // runaway_moves when no pawn outruns the king
-
 int16_t positional[2];
 int16_t pawn_score[2];
 int16_t passer_score[2];
@@ -68,8 +65,8 @@ inline ScoreEntry* score_entry() { return &score_table[hash_lo % score_table_ent
 // Step 3: the scratch every evaluation past the quick exits starts from.
 void reset_scratch() {
   passer_flags = 0;
-  reset_pawn_control_scratch();
   for (int c = WHITE; c <= BLACK; ++c) {
+    dark_pawn_count[c] = 0;
     pawn_file_min[c] = 0xFF;
     pawn_file_max[c] = 0xFF;
     passer_score[c] = 0;
@@ -168,9 +165,9 @@ void apply_phase_two_rules() {
   }
 }
 
-bool allocate_score_table(uint32_t entries) {
+bool allocate_score_table() {
   free_score_table();
-  if (entries == 0) entries = 1;
+  const uint32_t entries = score_table_size == 0 ? 1 : score_table_size;
   score_table = static_cast<ScoreEntry*>(std::malloc(static_cast<size_t>(entries) * sizeof(ScoreEntry)));
   if (score_table == nullptr) return false;
   score_table_entries = entries;
@@ -202,7 +199,7 @@ uint8_t score_tag(int side) {
   return tag;
 }
 
-bool probe_score_table(int side, int16_t* score) {
+bool probe_score_entry(int side, int16_t* score) {
   if (!score_table_enabled || score_table_entries == 0) return false;
   const ScoreEntry* entry = score_entry();
   if (entry->tag != score_tag(side) || entry->check != hash_hi) return false;
@@ -210,7 +207,7 @@ bool probe_score_table(int side, int16_t* score) {
   return true;
 }
 
-void store_score_table(int side, int16_t score) {
+void store_score_entry(int side, int16_t score) {
   if (!score_table_enabled || score_table_entries == 0) return;
   ScoreEntry* entry = score_entry();
   entry->check = hash_hi;
@@ -248,7 +245,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
 
   // 5. ScoreTable probe
   int16_t cached;
-  if (probe_score_table(s, &cached)) {
+  if (probe_score_entry(s, &cached)) {
     *exact_out = 1;
     positional_at_ply[p] = cached;
     full_eval_ply[p] = static_cast<int8_t>(p);
@@ -290,8 +287,8 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
   reset_piece_term_scratch();
   runaway_moves[WHITE] = NO_RUNAWAY;
   runaway_moves[BLACK] = NO_RUNAWAY;
-  if (passer_flags != 0) evaluate_passed_pawns();
-  middle_game_pawn_pass();
+  if (passer_flags != 0) evaluate_passed_pawns(side);
+  middlegame_pawn_pass();
   piece_terms(WHITE);
   piece_terms(BLACK);
   bishop_pair();
@@ -307,7 +304,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
 
   // store
   const int16_t score = positional_diff(s);
-  store_score_table(s, score);
+  store_score_entry(s, score);
   positional_at_ply[p] = score;
   return full_score(s);
 }

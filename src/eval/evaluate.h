@@ -10,7 +10,6 @@ constexpr uint8_t SCORE_TAG_WHITE_LONG = 0x08;    // e1 and a1 never moved from 
 constexpr uint8_t SCORE_TAG_WHITE_SHORT = 0x04;   // e1 and h1 likewise
 constexpr uint8_t SCORE_TAG_BLACK_LONG = 0x20;    // e8 and a8 likewise
 constexpr uint8_t SCORE_TAG_BLACK_SHORT = 0x10;   // e8 and h8 likewise
-constexpr uint32_t DEFAULT_SCORE_TABLE_SIZE = 100000;
 
 // --- types ---
 // One cached positional score. The tag is the evaluated side ORed with the
@@ -40,10 +39,10 @@ extern int8_t full_eval_ply[PLY_SLOTS];       // ply of the latest full evaluati
 // --- the ScoreTable ---
 extern bool score_table_enabled;  // false switches the cache off (tests prove it changes no score)
 
-// Allocates the ScoreTable with `entries` entries (at least 1) and clears it;
-// a table allocated before is released first. False when the allocation fails
-// (the table is then absent and evaluation works without it).
-bool allocate_score_table(uint32_t entries);
+// Allocates the ScoreTable with score_table_size entries (at least 1) and
+// clears it; a table allocated before is released first. False when the
+// allocation fails (the table is then absent and evaluation works without it).
+bool allocate_score_table();
 // Releases the ScoreTable, if it is allocated.
 void free_score_table();
 // Marks every ScoreTable entry empty.
@@ -51,10 +50,10 @@ void clear_score_table();
 // The tag of the current position evaluated for `side`.
 uint8_t score_tag(int side);
 // Looks the current position up for `side`: true and *score set on a hit.
-bool probe_score_table(int side, int16_t* score);
+bool probe_score_entry(int side, int16_t* score);
 // Stores the positional difference `score` of the current position for `side`,
 // replacing the entry's contents.
-void store_score_table(int side, int16_t score);
+void store_score_entry(int side, int16_t score);
 
 // --- evaluation ---
 // The static score of the current position for `side` (positive: side stands

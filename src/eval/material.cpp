@@ -29,17 +29,16 @@ constexpr int TRADE_DOWN_DIVISOR = 40;
 
 // --- queen danger ---
 constexpr int CENTRE_KING_SHELTER = 4;  // king on d/e: enemy piece count + this as shelter figure
-constexpr int QUEEN_SIDE = 0;           // shelter_weakness wing index: files a to c
-constexpr int KING_SIDE = 1;            // files f to h
 
 uint8_t game_phase = NO_PHASE;
 uint8_t can_castle[2];
 int16_t root_move_bonus[PLY_SLOTS];
+uint8_t shelter_weakness[2][2];
 
 namespace {
 
 // King-zone weights for the white king, rank 8 at the top. The white table
-// reads it at square ^ 56; black (ranks mirrored) at the square itself.
+// reads the grid at square ^ 56, black (ranks mirrored) at the square itself.
 constexpr uint8_t KING_ZONE_GRID[64] = {
     28, 28, 28, 28, 28, 28, 28, 28,  // 8
     28, 28, 28, 28, 28, 28, 28, 28,  // 7
@@ -51,20 +50,9 @@ constexpr uint8_t KING_ZONE_GRID[64] = {
      5,  5,  7,  8,  8,  7,  2,  2,  // 1
 };
 
-struct KingZoneTables {
-  uint8_t by_colour[2][64];
-};
-
-constexpr KingZoneTables build_king_zone_tables() {
-  KingZoneTables tables{};
-  for (int s = 0; s < 64; ++s) {
-    tables.by_colour[WHITE][s] = KING_ZONE_GRID[s ^ 56];
-    tables.by_colour[BLACK][s] = KING_ZONE_GRID[s];
-  }
-  return tables;
+constexpr uint8_t king_zone(int colour, int square) {
+  return KING_ZONE_GRID[colour == WHITE ? square ^ 56 : square];
 }
-
-constexpr KingZoneTables KING_ZONE = build_king_zone_tables();
 
 inline bool is_pawn_of(int colour, int s) { return piece_board[s] == PAWN && color_board[s] == colour; }
 
@@ -91,7 +79,16 @@ int scan_front_pawn(int colour, int file) {
 
 }  // namespace
 
-const uint8_t (&king_zone_table)[2][64] = KING_ZONE.by_colour;
+// The two king-zone tables in square order, drawn from the grid above.
+#define KING_ZONE_RANK(c, r)                                                                          \
+  king_zone(c, 8 * (r)), king_zone(c, 8 * (r) + 1), king_zone(c, 8 * (r) + 2), king_zone(c, 8 * (r) + 3), \
+      king_zone(c, 8 * (r) + 4), king_zone(c, 8 * (r) + 5), king_zone(c, 8 * (r) + 6), king_zone(c, 8 * (r) + 7)
+#define KING_ZONE_TABLE(c)                                                                           \
+  KING_ZONE_RANK(c, 0), KING_ZONE_RANK(c, 1), KING_ZONE_RANK(c, 2), KING_ZONE_RANK(c, 3), KING_ZONE_RANK(c, 4), \
+      KING_ZONE_RANK(c, 5), KING_ZONE_RANK(c, 6), KING_ZONE_RANK(c, 7)
+const uint8_t king_zone_table[2][64] = {{KING_ZONE_TABLE(WHITE)}, {KING_ZONE_TABLE(BLACK)}};
+#undef KING_ZONE_TABLE
+#undef KING_ZONE_RANK
 
 void update_game_phase() {
   const int t = piece_material[WHITE] + piece_material[BLACK];
@@ -204,9 +201,9 @@ void queen_danger_term() {
     const int f = file_of(king);
     int shelter;
     if (f >= 5) {
-      shelter = shelter_weakness[c][KING_SIDE];
+      shelter = shelter_weakness[c][SHELTER_KING_SIDE];
     } else if (f <= 2) {
-      shelter = shelter_weakness[c][QUEEN_SIDE];
+      shelter = shelter_weakness[c][SHELTER_QUEEN_SIDE];
     } else {
       shelter = piece_count[enemy] + CENTRE_KING_SHELTER;
     }

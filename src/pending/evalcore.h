@@ -1,6 +1,7 @@
 // Temporary declarations of what the evaluation driver, the material terms and
-// the attack maps use from modules that have not landed yet. Each entry names
-// its owner; the lead deletes an entry (and its stub) when the real module lands.
+// the attack maps use from modules that have not landed yet, with the names
+// and types their owners give them. Each block goes (with its stub) when the
+// owner's header is on main.
 #pragma once
 #include <cstdint>
 
@@ -8,35 +9,40 @@
 extern uint8_t engine_side;      // the colour the root searches for
 extern int8_t iteration_depth;   // current iteration, 0 outside a search
 
-// --- shell (configuration) ---
+// --- shell (configuration and start-up) ---
 extern int16_t power_blitz_variant;  // 0..3, the power-blitz level
+extern uint32_t score_table_size;    // ScoreTable entries
 
-// --- pawn structure ---
+// --- pawn structure (eval/pawn_structure.h) ---
+constexpr uint16_t PF_PASSED = 0x0008;
+constexpr int SHELTER_QUEEN_SIDE = 0;   // second index of shelter_weakness: files a to c
+constexpr int SHELTER_KING_SIDE = 1;    // files f to h
 extern uint8_t passer_flags;            // 0x01 white, 0x02 black has a passed front pawn
 extern uint16_t pawn_file_info[2][8];   // [colour][file]: PF_ flags of the front pawn
-extern uint8_t shelter_weakness[2][2];  // [colour][0 queen side, 1 king side]
 extern uint8_t pawn_file_min[2];        // lowest file with the colour's pawns, 0xFF none
 extern uint8_t pawn_file_max[2];        // highest file with the colour's pawns, 0xFF none
-constexpr uint16_t PF_PASSED = 0x0008;
 void evaluate_pawn_structure();
 
-// --- passed pawns ---
-extern uint8_t runaway_moves[2];  // [colour]: moves to queen of a runaway pawn, 20 none
-void evaluate_passed_pawns();
+// --- passed pawns (eval/passed_pawns.h) ---
+constexpr uint8_t NO_RUNAWAY = 20;  // runaway_moves when no pawn outruns the enemy king
+extern uint8_t runaway_moves[2];    // [colour]: moves its fastest runaway pawn needs to queen
+void evaluate_passed_pawns(int mover);
 
-// --- pawn control, centre and development ---
-void reset_pawn_control_scratch();  // zeroes the dark-square pawn counts
-void middle_game_pawn_pass();       // every white pawn, then every black pawn
+// --- pawn control, centre and development (eval/pawn_control.h) ---
+extern uint8_t dark_pawn_count[2];  // [colour]: pawns on dark squares, counted by the pawn pass
+void middlegame_pawn_pass();        // every white pawn, then every black pawn
 void centre_and_development();      // centre squares, then development in phase 0
 
-// --- piece terms, piece safety and king safety ---
+// --- piece terms (eval/mobility.h, knight.h, bishop.h, rook.h, queen.h) ---
 void reset_piece_term_scratch();    // bishop square-colour flags, seventh-rank rooks, first-rook files
-int16_t piece_safety(int square, int kind);
 int16_t knight_term(int square);
 int16_t bishop_term(int square);
 int16_t rook_term(int square);
 int16_t queen_term(int square);
+
+// --- piece safety and king safety (eval/piece_safety.h, king_safety.h) ---
+int16_t piece_safety(int square, int kind);
 int16_t king_safety_term(int colour);
 
-// --- endgame: game_phase 3 after a ScoreTable miss ---
-int16_t evaluate_endgame(int8_t side, int16_t alpha, int16_t beta, uint8_t* exact_out);
+// --- endgame: game_phase 3 after a ScoreTable miss (eval/endgame.h) ---
+int16_t evaluate_endgame(int side, int16_t alpha, int16_t beta, uint8_t* exact_out);

@@ -1,36 +1,37 @@
 // Minimal stand-ins for the symbols of pending/evalcore.h: every term adds 0.
 #include "pending/evalcore.h"
 #include "eval/evaluate.h"
-#include "board/position.h"
 
 uint8_t engine_side;
 int8_t iteration_depth;
+
 int16_t power_blitz_variant;
+uint32_t score_table_size = 100000;
 
 uint8_t passer_flags;
 uint16_t pawn_file_info[2][8];
-uint8_t shelter_weakness[2][2];
 uint8_t pawn_file_min[2] = {0xFF, 0xFF};
 uint8_t pawn_file_max[2] = {0xFF, 0xFF};
 void evaluate_pawn_structure() {}
 
-uint8_t runaway_moves[2] = {20, 20};
-void evaluate_passed_pawns() {}
+uint8_t runaway_moves[2] = {NO_RUNAWAY, NO_RUNAWAY};
+void evaluate_passed_pawns(int) {}
 
-void reset_pawn_control_scratch() {}
-void middle_game_pawn_pass() {}
+uint8_t dark_pawn_count[2];
+void middlegame_pawn_pass() {}
 void centre_and_development() {}
 
 void reset_piece_term_scratch() {}
-int16_t piece_safety(int, int) { return 0; }
 int16_t knight_term(int) { return 0; }
 int16_t bishop_term(int) { return 0; }
 int16_t rook_term(int) { return 0; }
 int16_t queen_term(int) { return 0; }
+
+int16_t piece_safety(int, int) { return 0; }
 int16_t king_safety_term(int) { return 0; }
 
-// Until the endgame lands: the full score with the accumulated terms.
-int16_t evaluate_endgame(int8_t side, int16_t, int16_t, uint8_t* exact_out) {
+// Until the endgame lands: the full score of the terms gathered so far.
+int16_t evaluate_endgame(int side, int16_t, int16_t, uint8_t* exact_out) {
   *exact_out = 1;
   return full_score(side);
 }

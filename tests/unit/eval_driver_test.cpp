@@ -32,7 +32,8 @@ constexpr const char* POSITIONS[] = {
 void init_once() {
   static bool done = false;
   if (done) return;
-  ASSERT_TRUE(allocate_score_table(4096));
+  score_table_size = 4096;
+  ASSERT_TRUE(allocate_score_table());
   done = true;
 }
 
@@ -165,7 +166,7 @@ TEST(EvaluateLazyExit, EstimateOutsideTheMargins) {
 
 TEST(ScoreTable, HitReturnsTheStoredPositionalPart) {
   set_root(KNIGHT_UP);
-  store_score_table(WHITE, 123);
+  store_score_entry(WHITE, 123);
   uint8_t exact;
   const int16_t score = eval(WHITE, 0, -9999, 9999, &exact);
   EXPECT_EQ(exact, 1);
@@ -185,16 +186,16 @@ TEST(ScoreTable, CastlingRightsArePartOfTheTag) {
   set_root("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   eval(WHITE);
   int16_t stored;
-  ASSERT_TRUE(probe_score_table(WHITE, &stored));
+  ASSERT_TRUE(probe_score_entry(WHITE, &stored));
   EXPECT_EQ(stored, positional_at_ply[1]);
-  EXPECT_FALSE(probe_score_table(BLACK, &stored));
+  EXPECT_FALSE(probe_score_entry(BLACK, &stored));
   EXPECT_EQ(score_tag(WHITE), 0x3C);
   EXPECT_EQ(score_tag(BLACK), 0x3D);
 
   // same men, same keys, but the king has moved: a different tag
   ASSERT_TRUE(set_position_from_fen("r3k2r/8/8/8/8/8/8/R3K2R w kq - 0 1"));
   EXPECT_EQ(score_tag(WHITE), 0x30);
-  EXPECT_FALSE(probe_score_table(WHITE, &stored));
+  EXPECT_FALSE(probe_score_entry(WHITE, &stored));
   set_root("r3k2r/8/8/8/8/8/8/R3K2R w Kq - 0 1");
   EXPECT_EQ(score_tag(WHITE), 0x24);
 }
@@ -224,17 +225,25 @@ TEST(ScoreTable, ClearedTableMissesAndAllocationSizesIt) {
   set_root(START);
   eval(WHITE);
   int16_t stored;
-  ASSERT_TRUE(probe_score_table(WHITE, &stored));
+  ASSERT_TRUE(probe_score_entry(WHITE, &stored));
   clear_score_table();
-  EXPECT_FALSE(probe_score_table(WHITE, &stored));
-  // a one-entry table holds the last position stored
-  ASSERT_TRUE(allocate_score_table(1));
-  eval(WHITE);
-  EXPECT_TRUE(probe_score_table(WHITE, &stored));
-  ASSERT_TRUE(allocate_score_table(0));
-  eval(WHITE);
-  EXPECT_TRUE(probe_score_table(WHITE, &stored));
-  ASSERT_TRUE(allocate_score_table(4096));
+  EXPECT_FALSE(probe_score_entry(WHITE, &stored));
+  // a one-entry table holds the last position stored; a size of 0 means 1
+  const char* pawns_only = "4k3/pppppppp/8/8/8/8/PPPPPPPP/4K3 w - - 0 1";
+  for (uint32_t size : {1u, 0u}) {
+    score_table_size = size;
+    ASSERT_TRUE(allocate_score_table());
+    set_root(START);
+    eval(WHITE);
+    EXPECT_TRUE(probe_score_entry(WHITE, &stored)) << size;
+    ASSERT_TRUE(set_position_from_fen(pawns_only));
+    store_score_entry(WHITE, 5);
+    EXPECT_TRUE(probe_score_entry(WHITE, &stored)) << size;
+    ASSERT_TRUE(set_position_from_fen(START));
+    EXPECT_FALSE(probe_score_entry(WHITE, &stored)) << size;
+  }
+  score_table_size = 4096;
+  ASSERT_TRUE(allocate_score_table());
 }
 
 TEST(EvaluateFull, KingSafetyIsNeverPositive) {
