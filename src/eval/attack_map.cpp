@@ -10,7 +10,7 @@ uint16_t attack_map[2][64];
 int16_t pin_info[64];
 int16_t xray_info[64];
 uint16_t battery_info[64];
-const uint16_t kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_ROOK, ATK_QUEEN, ATK_KING, 0};
+const uint16_t attack_kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_ROOK, ATK_QUEEN, ATK_KING, 0};
 
 namespace {
 
@@ -24,7 +24,7 @@ inline void add_attack(uint16_t& word, uint16_t bit) {
 // King and knight: every square of the walk is attacked (both ray tables give
 // the same chain for these two kinds).
 void map_leaper(int kind, int from, uint16_t* map) {
-  const uint16_t bit = kind_bit[kind];
+  const uint16_t bit = attack_kind_bit[kind];
   for (int s = next_square_blocked[kind][from][from]; s != from; s = next_square_blocked[kind][from][s]) {
     add_attack(map[s], bit);
   }
@@ -68,14 +68,14 @@ void mark_relation(int colour, int kind, int blocker, int s) {
     const bool battery = (front == QUEEN && (kind == ROOK || kind == BISHOP)) ||
                          (front == ROOK && (kind == ROOK || kind == QUEEN)) ||
                          (front == BISHOP && kind == QUEEN);
-    if (battery) add_attack(battery_info[s], kind_bit[kind]);
+    if (battery) add_attack(battery_info[s], attack_kind_bit[kind]);
   }
 }
 
 // Bishop, rook or queen: direct attacks up to the first man of each ray, and
 // the marks between that man and the next one behind it.
 void map_slider(int colour, int kind, int from, uint16_t* map) {
-  const uint16_t bit = kind_bit[kind];
+  const uint16_t bit = attack_kind_bit[kind];
   int blocker = NO_BLOCKER;
   int s = next_square_empty[kind][from][from];
   while (s != from) {

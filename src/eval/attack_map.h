@@ -18,7 +18,7 @@ extern uint16_t attack_map[2][64];      // [colour][square]: attacker count + ki
 extern int16_t pin_info[64];            // [square]: kind of the man behind, or its square * 256 + attacker kind
 extern int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
 extern uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
-extern const uint16_t kind_bit[8];      // [PieceType]: kind bit of that attacker (0 for none)
+extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that attacker (0 for none)
 
 // Number of attackers in a map word.
 inline int attack_count(uint16_t word) { return word & ATK_COUNT_MASK; }

@@ -288,7 +288,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
   runaway_moves[WHITE] = NO_RUNAWAY;
   runaway_moves[BLACK] = NO_RUNAWAY;
   if (passer_flags != 0) evaluate_passed_pawns(side);
-  middlegame_pawn_pass();
+  middle_game_pawn_pass();
   piece_terms(WHITE);
   piece_terms(BLACK);
   bishop_pair();

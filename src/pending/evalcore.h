@@ -30,7 +30,7 @@ void evaluate_passed_pawns(int mover);
 
 // --- pawn control, centre and development (eval/pawn_control.h) ---
 extern uint8_t dark_pawn_count[2];  // [colour]: pawns on dark squares, counted by the pawn pass
-void middlegame_pawn_pass();        // every white pawn, then every black pawn
+void middle_game_pawn_pass();        // every white pawn, then every black pawn
 void centre_and_development();      // centre squares, then development in phase 0
 
 // --- piece terms (eval/mobility.h, knight.h, bishop.h, rook.h, queen.h) ---

@@ -18,7 +18,7 @@ uint8_t runaway_moves[2] = {NO_RUNAWAY, NO_RUNAWAY};
 void evaluate_passed_pawns(int) {}
 
 uint8_t dark_pawn_count[2];
-void middlegame_pawn_pass() {}
+void middle_game_pawn_pass() {}
 void centre_and_development() {}
 
 void reset_piece_term_scratch() {}
