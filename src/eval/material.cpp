@@ -50,9 +50,20 @@ constexpr uint8_t KING_ZONE_GRID[64] = {
      5,  5,  7,  8,  8,  7,  2,  2,  // 1
 };
 
-constexpr uint8_t king_zone(int colour, int square) {
-  return KING_ZONE_GRID[colour == WHITE ? square ^ 56 : square];
+struct KingZoneTables {
+  uint8_t by_colour[2][64];
+};
+
+constexpr KingZoneTables build_king_zone_tables() {
+  KingZoneTables tables{};
+  for (int s = 0; s < 64; ++s) {
+    tables.by_colour[WHITE][s] = KING_ZONE_GRID[s ^ 56];
+    tables.by_colour[BLACK][s] = KING_ZONE_GRID[s];
+  }
+  return tables;
 }
+
+constexpr KingZoneTables KING_ZONE = build_king_zone_tables();
 
 inline bool is_pawn_of(int colour, int s) { return piece_board[s] == PAWN && color_board[s] == colour; }
 
@@ -79,16 +90,8 @@ int scan_front_pawn(int colour, int file) {
 
 }  // namespace
 
-// The two king-zone tables in square order, drawn from the grid above.
-#define KING_ZONE_RANK(c, r)                                                                          \
-  king_zone(c, 8 * (r)), king_zone(c, 8 * (r) + 1), king_zone(c, 8 * (r) + 2), king_zone(c, 8 * (r) + 3), \
-      king_zone(c, 8 * (r) + 4), king_zone(c, 8 * (r) + 5), king_zone(c, 8 * (r) + 6), king_zone(c, 8 * (r) + 7)
-#define KING_ZONE_TABLE(c)                                                                           \
-  KING_ZONE_RANK(c, 0), KING_ZONE_RANK(c, 1), KING_ZONE_RANK(c, 2), KING_ZONE_RANK(c, 3), KING_ZONE_RANK(c, 4), \
-      KING_ZONE_RANK(c, 5), KING_ZONE_RANK(c, 6), KING_ZONE_RANK(c, 7)
-const uint8_t king_zone_table[2][64] = {{KING_ZONE_TABLE(WHITE)}, {KING_ZONE_TABLE(BLACK)}};
-#undef KING_ZONE_TABLE
-#undef KING_ZONE_RANK
+// The two king-zone tables in square order, built from the grid above.
+const uint8_t (&king_zone_table)[2][64] = KING_ZONE.by_colour;
 
 void update_game_phase() {
   const int t = piece_material[WHITE] + piece_material[BLACK];

@@ -18,7 +18,7 @@ extern uint8_t game_phase;                       // 0 (most material) .. 3 (endg
 extern uint8_t can_castle[2];                    // [colour]: may still castle, fixed at the root
 extern int16_t root_move_bonus[PLY_SLOTS];       // [ply]: bonus of the root move under search
 extern uint8_t shelter_weakness[2][2];          // [colour][wing]: pawn-shelter weakness, set by the pawn structure
-extern const uint8_t king_zone_table[2][64];     // [colour][king square]: king exposure weight
+extern const uint8_t (&king_zone_table)[2][64];  // [colour][king square]: king exposure weight
 
 // --- functions ---
 // Sets game_phase from both colours' piece_material.
