@@ -68,7 +68,23 @@ int16_t eval(int side, int depth = 0, int alpha = -9999, int beta = 9999, uint8_
 
 int diff_of(const int16_t values[2], int side) { return values[side] - values[side ^ 1]; }
 
-TEST(EvaluateQuickExit, InteriorNodesGetTheCarriedEstimate) {
+// Every test starts from set_root and leaves the search-side inputs and the
+// ScoreTable as a fresh start-up has them, for the tests that follow.
+class DriverTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    set_root(START);
+    new_game();
+  }
+};
+using EvaluateQuickExit = DriverTest;
+using EvaluateLazyExit = DriverTest;
+using ScoreTable = DriverTest;
+using EvaluateFull = DriverTest;
+using PhaseTwoRules = DriverTest;
+using EvaluationTrace = DriverTest;
+
+TEST_F(EvaluateQuickExit, InteriorNodesGetTheCarriedEstimate) {
   set_root(KNIGHT_UP);
   ply = 2;
   positional_at_ply[1] = 37;
@@ -81,7 +97,7 @@ TEST(EvaluateQuickExit, InteriorNodesGetTheCarriedEstimate) {
   EXPECT_EQ(exact, 0);
 }
 
-TEST(EvaluateQuickExit, DependsOnDepthAndMaterial) {
+TEST_F(EvaluateQuickExit, DependsOnDepthAndMaterial) {
   struct Case {
     const char* fen;
     int depth;
@@ -103,7 +119,7 @@ TEST(EvaluateQuickExit, DependsOnDepthAndMaterial) {
   }
 }
 
-TEST(EvaluateQuickExit, PowerBlitzEstimatesDeepNodes) {
+TEST_F(EvaluateQuickExit, PowerBlitzEstimatesDeepNodes) {
   struct Case {
     int variant, at_ply, last_full_ply;
     int exact;
@@ -126,7 +142,7 @@ TEST(EvaluateQuickExit, PowerBlitzEstimatesDeepNodes) {
   }
 }
 
-TEST(EvaluateLazyExit, OnlyFromTheSecondIteration) {
+TEST_F(EvaluateLazyExit, OnlyFromTheSecondIteration) {
   set_root("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/1NBQKBN1 w kq - 0 1");  // white is two rooks down
   for (int iteration : {0, 1}) {
     iteration_depth = static_cast<int8_t>(iteration);
@@ -148,7 +164,7 @@ TEST(EvaluateLazyExit, OnlyFromTheSecondIteration) {
                           diff_of(queen_danger, WHITE) + diff_of(positional, WHITE));
 }
 
-TEST(EvaluateLazyExit, EstimateOutsideTheMargins) {
+TEST_F(EvaluateLazyExit, EstimateOutsideTheMargins) {
   set_root(START);
   iteration_depth = 2;
   uint8_t exact;
@@ -164,7 +180,7 @@ TEST(EvaluateLazyExit, EstimateOutsideTheMargins) {
   EXPECT_EQ(full_eval_ply[1], 1);
 }
 
-TEST(ScoreTable, HitReturnsTheStoredPositionalPart) {
+TEST_F(ScoreTable, HitReturnsTheStoredPositionalPart) {
   set_root(KNIGHT_UP);
   store_score_entry(WHITE, 123);
   uint8_t exact;
@@ -182,7 +198,7 @@ TEST(ScoreTable, HitReturnsTheStoredPositionalPart) {
   EXPECT_EQ(exact, 1);
 }
 
-TEST(ScoreTable, CastlingRightsArePartOfTheTag) {
+TEST_F(ScoreTable, CastlingRightsArePartOfTheTag) {
   set_root("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   eval(WHITE);
   int16_t stored;
@@ -200,7 +216,7 @@ TEST(ScoreTable, CastlingRightsArePartOfTheTag) {
   EXPECT_EQ(score_tag(WHITE), 0x24);
 }
 
-TEST(ScoreTable, SwitchingItOffChangesNoScore) {
+TEST_F(ScoreTable, SwitchingItOffChangesNoScore) {
   for (int side = WHITE; side <= BLACK; ++side) {
     for (const char* fen : POSITIONS) {
       set_root(fen);
@@ -221,7 +237,7 @@ TEST(ScoreTable, SwitchingItOffChangesNoScore) {
   }
 }
 
-TEST(ScoreTable, ClearedTableMissesAndAllocationSizesIt) {
+TEST_F(ScoreTable, ClearedTableMissesAndAllocationSizesIt) {
   set_root(START);
   eval(WHITE);
   int16_t stored;
@@ -246,7 +262,7 @@ TEST(ScoreTable, ClearedTableMissesAndAllocationSizesIt) {
   ASSERT_TRUE(allocate_score_table());
 }
 
-TEST(EvaluateFull, KingSafetyIsNeverPositive) {
+TEST_F(EvaluateFull, KingSafetyIsNeverPositive) {
   for (const char* fen : POSITIONS) {
     set_root(fen);
     if (game_phase == ENDGAME_PHASE) continue;
@@ -262,7 +278,7 @@ TEST(EvaluateFull, KingSafetyIsNeverPositive) {
   EXPECT_LE(king_safety[WHITE], 0);
 }
 
-TEST(EvaluateFull, ReturnsMaterialAdjustmentAndPositionalParts) {
+TEST_F(EvaluateFull, ReturnsMaterialAdjustmentAndPositionalParts) {
   for (const char* fen : POSITIONS) {
     set_root(fen);
     if (game_phase == ENDGAME_PHASE) continue;
@@ -278,7 +294,7 @@ TEST(EvaluateFull, ReturnsMaterialAdjustmentAndPositionalParts) {
   }
 }
 
-TEST(PhaseTwoRules, HeavyPiecesAndQueenAgainstQueenAndMinor) {
+TEST_F(PhaseTwoRules, HeavyPiecesAndQueenAgainstQueenAndMinor) {
   struct Case {
     const char* fen;
     int white_in, black_in;
@@ -309,7 +325,7 @@ TEST(PhaseTwoRules, HeavyPiecesAndQueenAgainstQueenAndMinor) {
   }
 }
 
-TEST(PhaseTwoRules, ApplyInTheFullEvaluationOfPhaseTwo) {
+TEST_F(PhaseTwoRules, ApplyInTheFullEvaluationOfPhaseTwo) {
   set_root("3qkn2/8/8/8/8/8/8/3QK3 w - - 0 1");
   ASSERT_EQ(game_phase, 2);
   const int16_t score = eval(WHITE);
@@ -321,7 +337,7 @@ TEST(PhaseTwoRules, ApplyInTheFullEvaluationOfPhaseTwo) {
 
 namespace {
 
-TEST(EvaluationTrace, PrintsEveryTermAndTheScore) {
+TEST_F(EvaluationTrace, PrintsEveryTermAndTheScore) {
   for (const char* fen : POSITIONS) {
     set_root(fen);
     score_table_enabled = false;
