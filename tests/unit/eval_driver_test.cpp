@@ -29,17 +29,9 @@ constexpr const char* POSITIONS[] = {
     "3qkn2/8/8/8/8/8/8/3QK3 w - - 0 1",
 };
 
-void init_once() {
-  static bool done = false;
-  if (done) return;
-  score_table_size = 4096;
-  ASSERT_TRUE(allocate_score_table());
-  done = true;
-}
 
 // A position as the root search leaves it before its first evaluation.
 void set_root(const char* fen) {
-  init_once();
   new_game();
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");
@@ -68,12 +60,17 @@ int16_t eval(int side, int depth = 0, int alpha = -9999, int beta = 9999, uint8_
 
 int diff_of(const int16_t values[2], int side) { return values[side] - values[side ^ 1]; }
 
-// Every test starts from set_root and leaves the search-side inputs and the
-// ScoreTable as a fresh start-up has them, for the tests that follow.
+// Each test has a ScoreTable of its own and leaves the search-side inputs as
+// they were, and no ScoreTable, for the tests that follow.
 class DriverTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+    score_table_size = 4096;
+    ASSERT_TRUE(allocate_score_table());
+  }
   void TearDown() override {
     set_root(START);
+    free_score_table();
     new_game();
   }
 };
