@@ -11,6 +11,8 @@
 #include "eval/material.h"
 #include "pending/evalcore.h"
 #include "search/search.h"
+#include "shell/config.h"
+#include "shell/startup.h"
 
 // --- quick exits ---
 constexpr int POWER_BLITZ_QUICK_VARIANT = 2;  // power-blitz level that estimates deep nodes

@@ -5,13 +5,9 @@
 #pragma once
 #include <cstdint>
 
-// --- search (root and alpha-beta) ---
+// --- search (root and alpha-beta); defined for now in pending/shell_stubs.cpp ---
 extern uint8_t engine_side;      // the colour the root searches for
 extern int8_t iteration_depth;   // current iteration, 0 outside a search
-
-// --- shell (configuration and start-up) ---
-extern int16_t power_blitz_variant;  // 0..3, the power-blitz level
-extern uint32_t score_table_size;    // ScoreTable entries
 
 // --- pawn structure (eval/pawn_structure.h) ---
 constexpr uint16_t PF_PASSED = 0x0008;

@@ -2,12 +2,6 @@
 #include "pending/evalcore.h"
 #include "eval/evaluate.h"
 
-uint8_t engine_side;
-int8_t iteration_depth;
-
-int16_t power_blitz_variant;
-uint32_t score_table_size = 100000;
-
 uint8_t passer_flags;
 uint16_t pawn_file_info[2][8];
 uint8_t pawn_file_min[2] = {0xFF, 0xFF};

@@ -10,6 +10,8 @@
 #include "eval/trace.h"
 #include "pending/evalcore.h"
 #include "search/search.h"
+#include "shell/config.h"
+#include "shell/startup.h"
 
 namespace {
 
