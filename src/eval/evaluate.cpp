@@ -84,10 +84,10 @@ void reset_scratch() {
 int passer_widening() {
   int widening = 0;
   for (int f = 0; f < 8; ++f) {
-    if ((passer_flags & 0x01) && pawns_on_file[WHITE][f] && (pawn_file_info[WHITE][f] & PF_PASSED)) {
+    if ((passer_flags & PASSER_WHITE) && pawns_on_file[WHITE][f] && (pawn_file_info[WHITE][f] & PF_PASSED)) {
       widening += LAZY_PASSER_WIDENING * front_pawn_rank(WHITE, f);
     }
-    if ((passer_flags & 0x02) && pawns_on_file[BLACK][f] && (pawn_file_info[BLACK][f] & PF_PASSED)) {
+    if ((passer_flags & PASSER_BLACK) && pawns_on_file[BLACK][f] && (pawn_file_info[BLACK][f] & PF_PASSED)) {
       widening += LAZY_PASSER_WIDENING * (7 - front_pawn_rank(BLACK, f));
     }
   }

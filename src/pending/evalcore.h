@@ -11,6 +11,8 @@ extern int8_t iteration_depth;   // current iteration, 0 outside a search
 
 // --- pawn structure (eval/pawn_structure.h) ---
 constexpr uint16_t PF_PASSED = 0x0008;
+constexpr uint8_t PASSER_WHITE = 0x01;  // passer_flags bits, by colour
+constexpr uint8_t PASSER_BLACK = 0x02;
 constexpr int SHELTER_QUEEN_SIDE = 0;   // second index of shelter_weakness: files a to c
 constexpr int SHELTER_KING_SIDE = 1;    // files f to h
 extern uint8_t passer_flags;            // 0x01 white, 0x02 black has a passed front pawn
