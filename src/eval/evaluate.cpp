@@ -9,6 +9,8 @@
 #include "board/rays.h"
 #include "eval/attack_map.h"
 #include "eval/material.h"
+#include "eval/passed_pawns.h"
+#include "eval/pawn_structure.h"
 #include "pending/evalcore.h"
 #include "search/search.h"
 #include "shell/config.h"

@@ -9,23 +9,6 @@
 extern uint8_t engine_side;      // the colour the root searches for
 extern int8_t iteration_depth;   // current iteration, 0 outside a search
 
-// --- pawn structure (eval/pawn_structure.h) ---
-constexpr uint16_t PF_PASSED = 0x0008;
-constexpr uint8_t PASSER_WHITE = 0x01;  // passer_flags bits, by colour
-constexpr uint8_t PASSER_BLACK = 0x02;
-constexpr int SHELTER_QUEEN_SIDE = 0;   // second index of shelter_weakness: files a to c
-constexpr int SHELTER_KING_SIDE = 1;    // files f to h
-extern uint8_t passer_flags;            // 0x01 white, 0x02 black has a passed front pawn
-extern uint16_t pawn_file_info[2][8];   // [colour][file]: PF_ flags of the front pawn
-extern uint8_t pawn_file_min[2];        // lowest file with the colour's pawns, 0xFF none
-extern uint8_t pawn_file_max[2];        // highest file with the colour's pawns, 0xFF none
-void evaluate_pawn_structure();
-
-// --- passed pawns (eval/passed_pawns.h) ---
-constexpr uint8_t NO_RUNAWAY = 20;  // runaway_moves when no pawn outruns the enemy king
-extern uint8_t runaway_moves[2];    // [colour]: moves its fastest runaway pawn needs to queen
-void evaluate_passed_pawns(int mover);
-
 // --- pawn control, centre and development (eval/pawn_control.h) ---
 extern uint8_t dark_pawn_count[2];  // [colour]: pawns on dark squares, counted by the pawn pass
 void middle_game_pawn_pass();        // every white pawn, then every black pawn

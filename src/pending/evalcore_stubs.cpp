@@ -2,15 +2,6 @@
 #include "pending/evalcore.h"
 #include "eval/evaluate.h"
 
-uint8_t passer_flags;
-uint16_t pawn_file_info[2][8];
-uint8_t pawn_file_min[2] = {0xFF, 0xFF};
-uint8_t pawn_file_max[2] = {0xFF, 0xFF};
-void evaluate_pawn_structure() {}
-
-uint8_t runaway_moves[2] = {NO_RUNAWAY, NO_RUNAWAY};
-void evaluate_passed_pawns(int) {}
-
 uint8_t dark_pawn_count[2];
 void middle_game_pawn_pass() {}
 void centre_and_development() {}

@@ -179,6 +179,26 @@ TEST_F(EvaluateLazyExit, EstimateOutsideTheMargins) {
   EXPECT_EQ(full_eval_ply[1], 1);
 }
 
+TEST_F(EvaluateLazyExit, PassedPawnsWidenTheMargins) {
+  // a white passer on e6 (rank index 5) and a black one on d3 (rank index 2):
+  // 25 x 5 + 25 x (7 - 2) = 250 on top of the phase-2 margin of 110
+  set_root("r1b1k2r/8/4P3/8/8/3p4/8/R1B1K2R w - - 0 1");
+  ASSERT_EQ(game_phase, 2);
+  score_table_enabled = false;  // every call below must reach the lazy step
+  iteration_depth = 2;
+  uint8_t exact;
+  const int estimate = eval(WHITE, 0, -500, -499, &exact);
+  ASSERT_EQ(exact, 0);
+  eval(WHITE, 0, estimate - 360 - 1, estimate - 360, &exact);
+  EXPECT_EQ(exact, 1);
+  EXPECT_EQ(eval(WHITE, 0, estimate - 361 - 1, estimate - 361, &exact), estimate);
+  EXPECT_EQ(exact, 0);
+  eval(WHITE, 0, estimate + 360, estimate + 361, &exact);
+  EXPECT_EQ(exact, 1);
+  eval(WHITE, 0, estimate + 361, estimate + 362, &exact);
+  EXPECT_EQ(exact, 0);
+}
+
 TEST_F(ScoreTable, HitReturnsTheStoredPositionalPart) {
   set_root(KNIGHT_UP);
   store_score_entry(WHITE, 123);
