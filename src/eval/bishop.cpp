@@ -3,6 +3,8 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/mobility.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
 #include "pending/midB.h"
 
 uint8_t light_bishop[2];

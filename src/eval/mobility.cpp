@@ -3,6 +3,8 @@
 #include "board/rays.h"
 #include "eval/bishop.h"
 #include "eval/rook.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
 #include "pending/midB.h"
 
 uint8_t safe_mobility[64];

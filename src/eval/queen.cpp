@@ -4,6 +4,8 @@
 #include "board/rays.h"
 #include "eval/mobility.h"
 #include "eval/rook.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
 #include "pending/midB.h"
 
 namespace {

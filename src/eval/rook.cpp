@@ -6,6 +6,9 @@
 #include "board/rays.h"
 #include "eval/mobility.h"
 #include "eval/pawn_structure.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "pending/midB.h"
 
 uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};

@@ -14,12 +14,12 @@ extern uint8_t dark_pawn_count[2];  // [colour]: pawns on dark squares, counted 
 void middle_game_pawn_pass();        // every white pawn, then every black pawn
 void centre_and_development();      // centre squares, then development in phase 0
 
-// --- piece terms (eval/mobility.h, knight.h, bishop.h, rook.h, queen.h) ---
-void reset_piece_term_scratch();    // bishop square-colour flags, seventh-rank rooks, first-rook files
-int16_t knight_term(int square);
-int16_t bishop_term(int square);
-int16_t rook_term(int square);
-int16_t queen_term(int square);
+// --- piece terms: landed ---
+#include "eval/bishop.h"
+#include "eval/knight.h"
+#include "eval/mobility.h"
+#include "eval/queen.h"
+#include "eval/rook.h"
 
 // --- piece safety and king safety (eval/piece_safety.h, king_safety.h) ---
 int16_t piece_safety(int square, int kind);

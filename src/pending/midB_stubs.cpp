@@ -3,11 +3,6 @@
 #include "board/position.h"
 #include "pending/midB.h"
 
-int16_t piece_score[2];
-int16_t mobility_score[2];
-int16_t safety_score[2];
-int16_t king_safety[2];
-
 uint8_t dark_pawn_count[2];
 
 void reset_pawn_control_scratch() { dark_pawn_count[WHITE] = dark_pawn_count[BLACK] = 0; }

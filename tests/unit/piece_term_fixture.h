@@ -9,6 +9,9 @@
 #include "board/position.h"
 #include "eval/mobility.h"
 #include "eval/pawn_structure.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "pending/midB.h"
 
 // Sets up the position, the game phase, the attack maps in the driver's
