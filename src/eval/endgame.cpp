@@ -311,9 +311,9 @@ int16_t evaluate_endgame_with_pieces(int side, int16_t alpha, int16_t beta, uint
   map_king_attacks(other, attack_map[other]);
   map_piece_attacks(side, attack_map[side]);
   map_piece_attacks(other, attack_map[other]);
-  runaway_moves[WHITE] = runaway_moves[BLACK] = 20;
+  runaway_moves[WHITE] = runaway_moves[BLACK] = NO_RUNAWAY;
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], pawn_score[c]);
-  if (passer_flags != 0) evaluate_passed_pawns();
+  if (passer_flags != 0) evaluate_passed_pawns(side);
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], passer_score[c]);
 
   endgame_pawn_pass();

@@ -21,7 +21,6 @@ constexpr int QUEEN_VS_ROOK = 200;
 constexpr int ROOK_MINOR_VS_ROOK_DEFENCE = 250;
 
 // --- kings and pawns ---
-constexpr int NO_RUNAWAY = 20;
 constexpr int RUNAWAY_PAWN = 600;
 constexpr int PAWNS_ON_MANY_FILES = 600;
 constexpr int KING_OFF_PAWNS_PER_STEP = 15;
@@ -317,7 +316,7 @@ int16_t evaluate_kings_and_pawns(int side) {
   runaway_moves[WHITE] = runaway_moves[BLACK] = NO_RUNAWAY;
   evaluate_pawn_structure();
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], pawn_score[c]);
-  if (passer_flags != 0) evaluate_pawn_ending_passers();
+  if (passer_flags != 0) evaluate_pawn_ending_passers(side);
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], passer_score[c]);
 
   // pawns on one side only

@@ -78,5 +78,5 @@ int16_t piece_safety(int, int) { return 0; }
 int16_t endgame_knight_term(int) { return 0; }
 int16_t endgame_rook_term(int) { return 0; }
 void evaluate_pawn_structure() {}
-void evaluate_passed_pawns() {}
-void evaluate_pawn_ending_passers() {}
+void evaluate_passed_pawns(int) {}
+void evaluate_pawn_ending_passers(int) {}

@@ -3,7 +3,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/endgame.h"
 #include "pending/endgame.h"
 
@@ -11,11 +10,6 @@ namespace {
 
 class EndgameWithPieces : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    init_position_tables();
-    ASSERT_TRUE(init_ray_tables());
-  }
-
   static void set(const char* fen) {
     const char* error = nullptr;
     ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");

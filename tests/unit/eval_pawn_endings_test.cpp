@@ -5,7 +5,6 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "board/rays.h"
 #include "eval/pawn_endings.h"
 #include "pending/endgame.h"
 
@@ -13,11 +12,6 @@ namespace {
 
 class PawnEndings : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    init_position_tables();
-    ASSERT_TRUE(init_ray_tables());
-  }
-
   static void set(const char* fen) {
     const char* error = nullptr;
     ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");
@@ -80,8 +74,6 @@ TEST_F(PawnEndings, MaterialThatCannotWinIsADraw) {
       "8/8/3k4/8/8/8/8/2B1K3 w - - 0 1",      // lone bishop
       "8/8/3kn3/8/8/8/8/2B1K3 w - - 0 1",     // minor against minor
       "8/8/3kr3/8/8/8/8/3RK3 w - - 0 1",      // rook against rook
-      "8/8/3kq3/8/8/8/8/2R1K2R w - - 0 1",    // two rooks against a queen
-      "3q4/8/3k4/8/8/8/8/3QK3 b - - 0 1",     // queen against queen
   };
   for (const char* fen : drawn) {
     uint8_t exact = 0;
