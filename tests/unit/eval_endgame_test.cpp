@@ -69,10 +69,17 @@ TEST_F(EndgameWithPieces, RightBishopForTheRookPawnGains200) {
 }
 
 TEST_F(EndgameWithPieces, LoneMinorPieceNeverWinsAgainstPawns) {
-  EXPECT_EQ(score("8/ppp5/8/1K6/3N4/8/8/7k w - - 0 1"), 0);
-  EXPECT_EQ(score("8/ppp5/8/1K6/3N4/8/8/7k b - - 0 1"), 0);
-  // When the pawns stand better the score is kept.
-  EXPECT_LT(score("7K/8/8/4k3/8/ppp5/8/3N4 w - - 0 1"), 0);
+  const char* drawn[] = {
+      "8/p7/8/1K6/8/8/8/N6k w - - 0 1",
+      "8/p7/8/1K6/8/8/8/N6k b - - 0 1",
+      "8/pp6/8/1K6/8/8/8/N6k w - - 0 1",
+      "n6K/8/8/8/1k6/8/P7/8 b - - 0 1",
+      "n6K/8/8/8/1k6/8/P7/8 w - - 0 1",
+  };
+  for (const char* fen : drawn) EXPECT_EQ(score(fen), 0) << fen;
+  // Three connected passed pawns outweigh the knight: that score is kept.
+  EXPECT_LT(score("8/ppp5/8/1K6/3N4/8/8/7k w - - 0 1"), 0);
+  EXPECT_GT(score("8/ppp5/8/1K6/3N4/8/8/7k b - - 0 1"), 0);
 }
 
 TEST_F(EndgameWithPieces, OppositeBishopsDrawWhenThePathIsHeld) {
