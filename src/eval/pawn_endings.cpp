@@ -8,6 +8,8 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/endgame.h"
+#include "eval/passed_pawns.h"
+#include "eval/pawn_structure.h"
 #include "pending/endgame.h"
 #include "search/search.h"
 

@@ -34,18 +34,3 @@ void endgame_pawn_pass();
 int16_t piece_safety(int square, int kind);
 int16_t endgame_knight_term(int square);
 int16_t endgame_rook_term(int square);
-
-// --- pawn structure and passed pawns ---
-extern uint16_t pawn_file_info[2][8];  // [colour][file]: flags of the file's front pawn
-extern uint8_t passer_flags;           // 0x01 white, 0x02 black has a passed pawn
-extern uint8_t pawn_file_min[2];       // lowest file with the colour's pawns, 0xFF none
-extern uint8_t pawn_file_max[2];       // highest file with the colour's pawns, 0xFF none
-constexpr uint8_t NO_RUNAWAY = 20;     // runaway_moves when no pawn outruns the enemy king
-extern uint8_t runaway_moves[2];       // moves the colour's fastest runaway pawn needs
-extern uint8_t runaway_queen_square[2];
-extern uint8_t runaway_pawn_square[2];
-void evaluate_pawn_structure();
-void evaluate_passed_pawns(int mover);
-void evaluate_pawn_ending_passers(int mover);
-
-constexpr uint16_t PF_PASSED = 0x0008;  // the file's front pawn is passed

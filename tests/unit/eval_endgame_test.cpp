@@ -4,6 +4,8 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/endgame.h"
+#include "eval/passed_pawns.h"
+#include "eval/pawn_structure.h"
 #include "pending/endgame.h"
 
 namespace {
