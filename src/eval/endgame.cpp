@@ -6,6 +6,9 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/pawn_endings.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
 #include "pending/endgame.h"
@@ -37,9 +40,6 @@ constexpr int KING_CUT_OFF_PER_FILE = 5;
 
 // --- rook against minor piece and pawn ---
 constexpr int ROOK_MINOR_BASE = 10;
-
-// --- attack-map kind bits ---
-constexpr uint16_t MAP_BISHOP = 0x0800;
 
 // Endgame king table for white, rank 8 at the top; black mirrors the ranks.
 const int16_t endgame_king_table[64] = {
@@ -97,23 +97,18 @@ bool only_piece_is(int colour, int kind) {
   return piece_count[colour] == 1 && piece_board[piece_list[colour][1]] == kind;
 }
 
-// diff of material_adjust + total_material + positional, for side.
-int full_score(int side) {
-  return diff_of(material_adjust, side) + diff_of(total_material, side) + diff_of(positional, side);
-}
-
 int16_t store_and_return(int side) {
-  int16_t score = static_cast<int16_t>(diff_of(positional, side));
+  int16_t score = positional_diff(side);
   store_score_entry(side, score);
   positional_at_ply[ply] = score;
-  return static_cast<int16_t>(full_score(side));
+  return full_score(side);
 }
 
 // A draw by rule: only a token edge for the stronger side is left.
 int16_t drawn(int side, int strong, int edge) {
   positional[WHITE] = positional[BLACK] = 0;
   positional[strong] = static_cast<int16_t>(edge);
-  return static_cast<int16_t>(diff_of(positional, side));
+  return positional_diff(side);
 }
 
 // King, bishop and pawns against king (or bishop of the same colour and no
@@ -166,8 +161,8 @@ bool path_has(int colour, int pawn, Test test) {
 // paths. Returns the score for side.
 int16_t opposite_bishops_rule(int side, int strong) {
   int weak = strong ^ 1;
-  int16_t score = static_cast<int16_t>(full_score(side));
-  positional_at_ply[ply] = static_cast<int16_t>(diff_of(positional, side));
+  int16_t score = full_score(side);
+  positional_at_ply[ply] = positional_diff(side);
   int strong_bishop = piece_list[strong][1];
   int weak_bishop = piece_list[weak][1];
   if (is_dark(strong_bishop) == is_dark(weak_bishop)) return score;
@@ -177,7 +172,7 @@ int16_t opposite_bishops_rule(int side, int strong) {
   int strong_king = piece_list[strong][0];
   int weak_king = piece_list[weak][0];
   auto bishop_holds = [&](int q) {
-    return (attack_map[weak][q] & MAP_BISHOP) != 0 || q == weak_bishop;
+    return (attack_map[weak][q] & ATK_BISHOP) != 0 || q == weak_bishop;
   };
   auto king_holds_rook_pawn = [&](int q) {
     return weak_king == q || (distance[weak_king][q] == 1 && distance[strong_king][q] != 1);
@@ -187,7 +182,7 @@ int16_t opposite_bishops_rule(int side, int strong) {
     int pawn = pawn_list[strong][1];
     bool rook_pawn = is_rook_file(pawn & 7);
     bool held = path_has(strong, pawn, [&](int q) {
-      if (is_dark(q) == is_dark(weak_bishop) && (attack_map[weak][q] & MAP_BISHOP) &&
+      if (is_dark(q) == is_dark(weak_bishop) && (attack_map[weak][q] & ATK_BISHOP) &&
           (distance[weak_bishop][q] > 1 || !rook_pawn))
         return true;
       return weak_king == q || (rook_pawn && distance[weak_king][q] == 1);
@@ -231,7 +226,7 @@ bool endgame_rules(int side, int16_t* result) {
   if (piece_material[strong] > 0 && piece_material[strong] <= bishop_value && pawn_count[strong] == 0 &&
       pawn_count[weak] > 0) {
     int score = full_score(side);
-    positional_at_ply[ply] = static_cast<int16_t>(diff_of(positional, side));
+    positional_at_ply[ply] = positional_diff(side);
     *result = (side == strong ? score : -score) > 0 ? 0 : store_and_return(side);
     return true;
   }
@@ -248,7 +243,7 @@ bool endgame_rules(int side, int16_t* result) {
   // Rook endings.
   if (piece_material[WHITE] == rook_value && piece_material[BLACK] == rook_value) {
     rook_ending_term(strong, weak, strong_king, weak_king);
-    *result = static_cast<int16_t>(full_score(side));
+    *result = full_score(side);
     return true;
   }
 
@@ -258,7 +253,7 @@ bool endgame_rules(int side, int16_t* result) {
     if (piece_material[rook_side] == rook_value && piece_material[minor_side] == bishop_value &&
         pawn_count[minor_side] == 1) {
       rook_vs_minor_pawn_term(strong, weak, strong_king, weak_king);
-      *result = static_cast<int16_t>(full_score(side));
+      *result = full_score(side);
       return true;
     }
   }

@@ -8,6 +8,9 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/endgame.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
 #include "pending/endgame.h"
@@ -267,7 +270,7 @@ int16_t evaluate_pawnless(int side) {
     if (two_knights || piece_material[strong] < rook_value) return 0;
   }
   pawnless_ending_term(side);
-  positional_at_ply[ply] = static_cast<int16_t>(diff_of(positional, side));
+  positional_at_ply[ply] = positional_diff(side);
   return static_cast<int16_t>(diff_of(total_material, side) + diff_of(positional, side));
 }
 
@@ -336,7 +339,7 @@ int16_t evaluate_kings_and_pawns(int side) {
           add(positional[strong], king_pawn_ending_term(strong, front_pawn_square(strong, first_pawn_file(strong))));
       }
     }
-    positional_at_ply[ply] = static_cast<int16_t>(diff_of(positional, side));
+    positional_at_ply[ply] = positional_diff(side);
     return positional_at_ply[ply];
   }
 
@@ -358,7 +361,7 @@ int16_t evaluate_kings_and_pawns(int side) {
     promotion_race(side);
   else
     pawn_terms_without_race();
-  positional_at_ply[ply] = static_cast<int16_t>(diff_of(positional, side));
+  positional_at_ply[ply] = positional_diff(side);
   return static_cast<int16_t>(diff_of(total_material, side) + diff_of(positional, side));
 }
 
