@@ -10,6 +10,8 @@
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
 #include "pending/endgame.h"
+#include "search/search.h"
+#include "shell/startup.h"
 
 namespace {
 
@@ -200,6 +202,55 @@ TEST_F(EndgameWithPieces, RookAgainstMinorAndPawn) {
     EXPECT_EQ(positional[strong], c.expected) << c.fen;
     EXPECT_EQ(positional[strong ^ 1], 0) << c.fen;
   }
+}
+
+// The endgame stores its positional score only when no rule decided, or when
+// a lone minor piece cannot claim a win anyway.
+class EndgameScoreTable : public EndgameWithPieces {
+ protected:
+  void SetUp() override {
+    saved_size_ = score_table_size;
+    score_table_size = 4096;
+    ASSERT_TRUE(allocate_score_table());
+  }
+  void TearDown() override {
+    free_score_table();
+    score_table_size = saved_size_;
+  }
+  uint32_t saved_size_ = 0;
+};
+
+TEST_F(EndgameScoreTable, StoresOnlyWhereNoRuleDecided) {
+  struct StoreCase {
+    const char* fen;
+    bool stored;
+  };
+  const StoreCase cases[] = {
+      {"4k3/5b2/8/3p4/8/2N5/3PP3/4K3 w - - 0 1", true},   // knight against bishop: no rule returns
+      {"8/ppp5/8/1K6/3N4/8/8/7k w - - 0 1", true},         // lone knight, the pawns stand better
+      {"8/p7/8/1K6/8/8/8/N6k w - - 0 1", false},          // lone knight reduced to 0
+      {"7k/8/8/8/7P/8/4B3/4K3 w - - 0 1", false},         // wrong bishop
+      {"1r3k2/8/3K4/3P4/8/8/8/R7 w - - 0 1", false},      // rook ending
+      {"k4b2/8/8/4P3/8/3B4/4K3/8 w - - 0 1", false},      // opposite-coloured bishops
+      {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", false},          // no pawns
+      {"4k3/8/4K3/4P3/8/8/8/8 w - - 0 1", false},         // kings and pawns
+  };
+  for (const StoreCase& c : cases) {
+    clear_score_table();
+    int first = score(c.fen);
+    int16_t cached = 0;
+    ASSERT_EQ(probe_score_entry(side_to_move, &cached), c.stored) << c.fen;
+    if (!c.stored) continue;
+    EXPECT_EQ(cached, positional_at_ply[ply]) << c.fen;
+    uint8_t exact = 0;
+    EXPECT_EQ(score(c.fen, -9999, 9999, &exact), first) << c.fen;
+    EXPECT_EQ(exact, 1) << c.fen;
+  }
+  // A lazy exit stores nothing either.
+  clear_score_table();
+  score("4k3/8/8/4p3/4P3/8/8/R3K3 w - - 0 1", 2000, 2001);
+  int16_t cached = 0;
+  EXPECT_FALSE(probe_score_entry(side_to_move, &cached));
 }
 
 }  // namespace
