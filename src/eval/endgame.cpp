@@ -5,11 +5,11 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/pawn_endings.h"
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
+#include "eval/pawn_endings.h"
 #include "eval/pawn_structure.h"
 #include "pending/endgame.h"
 #include "search/search.h"

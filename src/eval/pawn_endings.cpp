@@ -7,13 +7,12 @@
 #include "board/attack.h"
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/endgame.h"
 #include "eval/attack_map.h"
+#include "eval/endgame.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
-#include "pending/endgame.h"
 #include "search/search.h"
 
 // --- pawnless endings ---

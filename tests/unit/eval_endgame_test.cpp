@@ -3,13 +3,12 @@
 
 #include "board/fen.h"
 #include "board/position.h"
-#include "eval/endgame.h"
 #include "eval/attack_map.h"
+#include "eval/endgame.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
-#include "pending/endgame.h"
 #include "search/search.h"
 #include "shell/startup.h"
 
