@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 
-// --- pawn control, piece safety, knight and rook terms ---
+// --- knight and rook terms: landed ---
+#include "eval/knight.h"
+#include "eval/rook.h"
+
+// --- pawn control, piece safety ---
 void endgame_pawn_pass();
 int16_t piece_safety(int square, int kind);
-int16_t endgame_knight_term(int square);
-int16_t endgame_rook_term(int square);

@@ -7,5 +7,3 @@
 #include "search/search.h"
 
 void endgame_pawn_pass() {}
-int16_t endgame_knight_term(int) { return 0; }
-int16_t endgame_rook_term(int) { return 0; }
