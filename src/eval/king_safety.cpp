@@ -50,8 +50,6 @@ constexpr int ROOKS_ON_SEVENTH = 3;
 // --- result ---
 constexpr int DANGER_THRESHOLD = 4;
 
-constexpr uint16_t MAP_BISHOP = 0x0800;
-
 enum : int { FILE_A, FILE_B, FILE_C, FILE_D, FILE_E, FILE_F, FILE_G, FILE_H };
 
 // Square at a file and a rank counted from the colour's side.
@@ -103,11 +101,11 @@ int wing_danger(int c, bool king_side, int enemy_pieces, int& v) {
   // hole on g2 (b2): what the bishops of its square colour can do about it
   const int hole = sq(FILE_G, 1);
   if (check_fianchetto && !holds(hole, PAWN)) {
-    const int shade = square_color(hole);
+    const int shade = square_color[hole];
     const bool enemy_bishop = has_bishop_on(e, shade);
     if (!has_bishop_on(c, shade)) {
       danger += enemy_bishop ? FIANCHETTO_HOLE_ENEMY_BISHOP : FIANCHETTO_HOLE;
-    } else if (!(attack_map[c][hole] & MAP_BISHOP) && !holds(hole, BISHOP)) {
+    } else if (!(attack_map[c][hole] & ATK_BISHOP) && !holds(hole, BISHOP)) {
       danger += UNGUARDED_HOLE;
       if (enemy_bishop) danger += UNGUARDED_HOLE;
     }
@@ -197,7 +195,7 @@ int16_t king_safety_term(int colour) {
 
   castling_pending[c] = 0;
   if (piece_type_count[e][QUEEN] == 0 || enemy_pieces <= 1) {
-    v = endgame_king_table[c][king];
+    v = endgame_king_value(c, king);
     danger = FEW_ATTACKERS_DANGER;
   } else {
     v = king_zone_table[c][king] * (1 - enemy_pieces);

@@ -6,6 +6,39 @@
 #include "eval/king_safety.h"
 #include "pending/midA.h"
 
+namespace {
+
+// Square colours, rank 8 at the top (1 = dark); read at square ^ 56.
+constexpr uint8_t SQUARE_COLOR_GRID[64] = {
+    0, 1, 0, 1, 0, 1, 0, 1,  // 8
+    1, 0, 1, 0, 1, 0, 1, 0,  // 7
+    0, 1, 0, 1, 0, 1, 0, 1,  // 6
+    1, 0, 1, 0, 1, 0, 1, 0,  // 5
+    0, 1, 0, 1, 0, 1, 0, 1,  // 4
+    1, 0, 1, 0, 1, 0, 1, 0,  // 3
+    0, 1, 0, 1, 0, 1, 0, 1,  // 2
+    1, 0, 1, 0, 1, 0, 1, 0,  // 1
+};
+
+struct SquareColors {
+  uint8_t by_square[64];
+};
+
+constexpr SquareColors build_square_colors() {
+  SquareColors colors{};
+  for (int s = 0; s < 64; ++s) colors.by_square[s] = SQUARE_COLOR_GRID[s ^ 56];
+  return colors;
+}
+
+constexpr SquareColors SQUARE_COLORS = build_square_colors();
+static_assert(SQUARE_COLORS.by_square[0] == 1 && SQUARE_COLORS.by_square[7] == 0 &&
+                  SQUARE_COLORS.by_square[63] == 1,
+              "a1 and h8 are dark, h1 is light");
+
+}  // namespace
+
+const uint8_t (&square_color)[64] = SQUARE_COLORS.by_square;
+
 const int16_t phase_weight[4] = {3, 8, 10, 14};
 
 uint8_t dark_pawn_count[2];
@@ -38,8 +71,6 @@ constexpr int CENTRE_SQUARE = 3;
 constexpr int MINOR_AT_HOME = 4;
 constexpr int BLOCKED_CENTRE_PAWN = 20;
 
-constexpr uint16_t MAP_COUNT = 0x00FF;  // attack count bits of a map word
-
 enum : int { FILE_C = 2, FILE_D = 3, FILE_E = 4, FILE_F = 5 };
 enum : int { B1 = 1, C1 = 2, D1 = 3, F1 = 5, G1 = 6, D2 = 11, E2 = 12, D3 = 19, E3 = 20,
              D4 = 27, E4 = 28, D5 = 35, E5 = 36 };
@@ -48,7 +79,7 @@ enum : int { B1 = 1, C1 = 2, D1 = 3, F1 = 5, G1 = 6, D2 = 11, E2 = 12, D3 = 19, 
 inline int own_square(int colour, int square) { return colour == WHITE ? square : square ^ 56; }
 inline int relative_rank(int colour, int square) { return rank_of(own_square(colour, square)); }
 inline int front_square(int colour, int square) { return colour == WHITE ? square + 8 : square - 8; }
-inline int map_count(int colour, int square) { return attack_map[colour][square] & MAP_COUNT; }
+inline int map_count(int colour, int square) { return attack_count(attack_map[colour][square]); }
 
 // Pin penalty of a pawn: only a pin against a kind (1..7) counts.
 int pawn_pin_penalty(int square) {
@@ -66,7 +97,7 @@ void middlegame_pawns_of(int c) {
     const int s = pawn_list[c][i];
     const int file = file_of(s);
     const int rel = relative_rank(c, s);
-    dark_pawn_count[c] += square_color(s);
+    dark_pawn_count[c] += square_color[s];
 
     // space
     if (file >= FILE_C && file <= FILE_F) {
@@ -124,7 +155,7 @@ void endgame_pawns_of(int c) {
   for (int i = 1; i <= pawn_count[c]; ++i) {
     const int s = pawn_list[c][i];
     const int rel = relative_rank(c, s);
-    dark_pawn_count[c] += square_color(s);
+    dark_pawn_count[c] += square_color[s];
     positional[c] += rel;
 
     const uint16_t info = pawn_file_info[c][file_of(s)];
@@ -184,7 +215,12 @@ void development_of(int c) {
 
 }  // namespace
 
-void middlegame_pawn_pass() {
+void reset_pawn_control_scratch() {
+  dark_pawn_count[WHITE] = 0;
+  dark_pawn_count[BLACK] = 0;
+}
+
+void middle_game_pawn_pass() {
   middlegame_pawns_of(WHITE);
   middlegame_pawns_of(BLACK);
 }

@@ -3,18 +3,18 @@
 #pragma once
 #include <cstdint>
 
-// Colour of a square: 1 for dark (a1, c1, ..., h8), 0 for light.
-inline int square_color(int square) { return ((square >> 3) + (square & 7) + 1) & 1; }
-
 // --- tables ---
-extern const int16_t phase_weight[4];   // [game_phase]: cost of an even fight over a weak man
-extern uint8_t dark_pawn_count[2];      // [colour]: pawns on dark squares, counted by the pawn passes
+extern const uint8_t (&square_color)[64];  // [square]: 1 on dark squares (a1, c1, ..., h8), 0 on light
+extern const int16_t phase_weight[4];      // [game_phase]: cost of an even fight over a weak man
+extern uint8_t dark_pawn_count[2];         // [colour]: pawns on dark squares, counted by the pawn passes
 
 // --- terms ---
+// Zeroes the dark-square pawn counts; the driver calls it with its scratch reset.
+void reset_pawn_control_scratch();
 // Middle-game pawn pass over every white pawn, then every black pawn:
 // dark-square counts, space (mobility_score) and the attack and defence of
 // weak pawns (pawn_score, safety_score).
-void middlegame_pawn_pass();
+void middle_game_pawn_pass();
 // Endgame pawn pass (phase 3 with pieces): dark-square counts, advancement,
 // weak pawns and the enemy king's reach, all into positional.
 void endgame_pawn_pass();

@@ -17,22 +17,14 @@ constexpr int16_t XRAYED = -5;          // a slider looks at it through one of t
 constexpr int16_t SHAKY_DEFENCE = -2;   // one pawn defends it, barely enough
 constexpr int16_t KEPT_XRAY = -5;       // even fight with an x-ray still behind the attackers
 
-// --- attack-map words ---
-constexpr uint16_t MAP_COUNT = 0x00FF;
-constexpr uint16_t MAP_QUEEN = 0x0200;
-constexpr uint16_t MAP_ROOK = 0x0400;
-constexpr uint16_t MAP_BISHOP = 0x0800;
-// Kind bit of a slider kind in a map word.
-constexpr uint16_t slider_bit[8] = {0, 0, 0, MAP_BISHOP, MAP_ROOK, MAP_QUEEN, 0, 0};
-
 }  // namespace
 
 int16_t piece_safety(int square, int kind) {
   const int c = color_board[square], e = c ^ 1;
   const int enemy_pawns = pawn_attacks[e][square];
   const int own_pawns = pawn_attacks[c][square];
-  int attackers = (attack_map[e][square] & MAP_COUNT) + enemy_pawns;
-  int defenders = (attack_map[c][square] & MAP_COUNT) + own_pawns;
+  int attackers = attack_count(attack_map[e][square]) + enemy_pawns;
+  int defenders = attack_count(attack_map[c][square]) + own_pawns;
   const int16_t enemy_word = static_cast<int16_t>(attack_map[e][square]);
   const int xray = xray_info[square];
 
@@ -44,7 +36,7 @@ int16_t piece_safety(int square, int kind) {
 
   // queen: any attack by a pawn or a lesser piece, or outnumbered
   if (kind == QUEEN) {
-    if (defenders < attackers || enemy_word > MAP_ROOK || enemy_pawns > 0) return EN_PRISE;
+    if (defenders < attackers || enemy_word > ATK_ROOK || enemy_pawns > 0) return EN_PRISE;
     if (xray == 0) return 0;
     return defenders == 0 || xray <= ROOK ? XRAYED : 0;
   }
@@ -54,8 +46,8 @@ int16_t piece_safety(int square, int kind) {
   if (battery_info[square] != 0) ++defenders;
   bool xray_kept = false;
   if (xray != 0) {
-    if (attack_map[e][square] & slider_bit[xray]) {
-      if (xray != QUEEN || (attack_map[c][square] & MAP_QUEEN))
+    if (attack_map[e][square] & attack_kind_bit[xray]) {
+      if (xray != QUEEN || (attack_map[c][square] & ATK_QUEEN))
         ++attackers;
       else
         xray_kept = true;
@@ -63,7 +55,7 @@ int16_t piece_safety(int square, int kind) {
       xray_kept = true;
     }
   }
-  const bool minor_attacker = enemy_word > MAP_BISHOP;  // a bishop or a knight among the attackers
+  const bool minor_attacker = enemy_word > ATK_BISHOP;  // a bishop or a knight among the attackers
   if (own_pawns == 0) {
     if (defenders < attackers) return EN_PRISE;
     if (defenders == attackers) {
@@ -91,7 +83,7 @@ int16_t pinned_piece_penalty(int square) {
     // costs nothing when that man is safe
     const int q = mark >> 8;
     if (pawn_attacks[c][q] != 0) return 0;
-    if ((attack_map[c][q] & MAP_COUNT) > (attack_map[e][q] & MAP_COUNT)) return 0;
+    if (attack_count(attack_map[c][q]) > attack_count(attack_map[e][q])) return 0;
     behind = piece_board[q];
   }
   return static_cast<int16_t>(-(pawn_defended ? pin_weight_defended[behind] : pin_weight_open[behind]));
