@@ -86,21 +86,17 @@ int wing_danger(int c, bool king_side, int enemy_pieces, int& v) {
     if (king == sq(FILE_G, 0) && !holds(sq(FILE_F, 1), PAWN)) danger += NO_PAWN_BESIDE_KING;
   }
 
-  // enemy man on f3 in front of the f2 pawn
-  bool check_fianchetto = true;
+  // enemy pawn or bishop on f3 against f2, with g2 open
   if (king_side) {
     const int f3 = sq(FILE_F, 2);
-    if ((holds(f3, e, PAWN) || holds(f3, e, BISHOP)) && holds(sq(FILE_F, 1), PAWN)) {
-      if (holds(sq(FILE_G, 1), PAWN))
-        check_fianchetto = false;
-      else
-        danger += INTRUDER_ON_F3;
-    }
+    if ((holds(f3, e, PAWN) || holds(f3, e, BISHOP)) && holds(sq(FILE_F, 1), PAWN) &&
+        !holds(sq(FILE_G, 1), PAWN))
+      danger += INTRUDER_ON_F3;
   }
 
   // hole on g2 (b2): what the bishops of its square colour can do about it
   const int hole = sq(FILE_G, 1);
-  if (check_fianchetto && !holds(hole, PAWN)) {
+  if (!holds(hole, PAWN)) {
     const int shade = square_color[hole];
     const bool enemy_bishop = has_bishop_on(e, shade);
     if (!has_bishop_on(c, shade)) {
