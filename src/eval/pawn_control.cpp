@@ -46,8 +46,9 @@ uint8_t dark_pawn_count[2];
 namespace {
 
 // --- space ---
-constexpr int SPACE_FOURTH_RANK = 1;  // pawn on c4..f4 (black: c5..f5)
-constexpr int SPACE_BEYOND = 2;       // pawn on c..f, fifth rank or beyond
+constexpr int SPACE_RELATIVE_RANK = 3;  // c4..f4 for white, c5..f5 for black
+constexpr int SPACE_FOURTH_RANK = 1;    // a pawn on that rank, files c to f
+constexpr int SPACE_BEYOND = 2;         // a pawn on files c to f beyond it
 
 // --- weak pawns (front pawn insecure and not passed) ---
 // Pin weight by the kind pin_info names behind a pawn (none, pawn .. king, 7).
@@ -90,7 +91,7 @@ int pawn_pin_penalty(int square) {
 bool is_weak(uint16_t file_info) { return (file_info & PF_INSECURE) && !(file_info & PF_PASSED); }
 
 // Middle-game pass for the pawns of one colour.
-void middlegame_pawns_of(int c) {
+void middle_game_pawns_of(int c) {
   const int e = c ^ 1;
   int advanced_weak = 0;
   for (int i = 1; i <= pawn_count[c]; ++i) {
@@ -101,7 +102,7 @@ void middlegame_pawns_of(int c) {
 
     // space
     if (file >= FILE_C && file <= FILE_F) {
-      if (rel == 3)
+      if (rel == SPACE_RELATIVE_RANK)
         mobility_score[c] += SPACE_FOURTH_RANK;
       else if (rel >= ADVANCED_RELATIVE_RANK)
         mobility_score[c] += SPACE_BEYOND;
@@ -221,8 +222,8 @@ void reset_pawn_control_scratch() {
 }
 
 void middle_game_pawn_pass() {
-  middlegame_pawns_of(WHITE);
-  middlegame_pawns_of(BLACK);
+  middle_game_pawns_of(WHITE);
+  middle_game_pawns_of(BLACK);
 }
 
 void endgame_pawn_pass() {
