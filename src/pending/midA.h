@@ -56,5 +56,5 @@ constexpr int SHELTER_KING_SIDE = 1;   // files f to h
 extern uint16_t pawn_file_info[2][8];   // [colour][file]: flags of the file's front pawn
 extern uint8_t shelter_weakness[2][2];  // [colour][wing]: pawn-shelter weakness
 
-// --- search ---
+// --- search (defined for now by the shell's stand-ins) ---
 extern uint8_t engine_side;  // the colour the root searches for

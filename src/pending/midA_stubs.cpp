@@ -29,4 +29,3 @@ const int16_t endgame_king_table[64] = {};
 uint16_t pawn_file_info[2][8];
 uint8_t shelter_weakness[2][2];
 
-uint8_t engine_side;
