@@ -15,6 +15,8 @@
 #include "eval/evaluate.h"
 #include "eval/king_safety.h"
 #include "eval/material.h"
+#include "eval/pawn_control.h"
+#include "eval/piece_safety.h"
 #include "eval/pawn_structure.h"
 #include "search/search.h"
 
@@ -187,6 +189,87 @@ TEST(KingSafetyTerm, KingMoveAfterTheRootCostsTheCastling) {
   ply = 1;
   EXPECT_EQ(king_term(WHITE), -42 - 5 - 3 - 50);
   EXPECT_EQ(castling_pending[WHITE], 0);
+}
+
+// Everything the pawn-control, piece-safety and king-safety terms give each
+// colour in the current position, after a full evaluation for white.
+struct TermValues {
+  int king[2];
+  int pawn[2], safety[2], mobility[2], centre[2];
+  int piece_safety_of[64], pin_of[64];  // by square, from white's side
+};
+
+TermValues term_values(int mirror) {
+  TermValues v{};
+  uint8_t exact = 0;
+  evaluate(WHITE, 0, -9999, 9999, &exact);
+  for (int c = WHITE; c <= BLACK; ++c) {
+    v.pawn[c] = -pawn_score[c];
+    v.safety[c] = -safety_score[c];
+    v.mobility[c] = -mobility_score[c];
+  }
+  middle_game_pawn_pass();
+  for (int c = WHITE; c <= BLACK; ++c) {
+    v.pawn[c] += pawn_score[c];
+    v.safety[c] += safety_score[c];
+    v.mobility[c] += mobility_score[c];
+    v.centre[c] = -positional[c];
+  }
+  evaluate_pawn_structure();
+  for (int c = WHITE; c <= BLACK; ++c) v.king[c] = king_safety_term(c);
+  for (int c = WHITE; c <= BLACK; ++c) v.centre[c] = -positional[c];
+  centre_and_development();
+  for (int c = WHITE; c <= BLACK; ++c) v.centre[c] += positional[c];
+  for (int s = 0; s < 64; ++s) {
+    if (piece_board[s] < KNIGHT || piece_board[s] > QUEEN) continue;
+    v.piece_safety_of[s ^ mirror] = piece_safety(s, piece_board[s]);
+    v.pin_of[s ^ mirror] = pinned_piece_penalty(s);
+  }
+  return v;
+}
+
+// Middle-game positions whose pawn flags are the same for both colours
+// when the board is turned (the pawn structure has a few colour
+// asymmetries of its own); the terms must then be mirror images, the
+// queen-side storm following engine_side.
+const char* const mirror_positions[] = {
+    "r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N1PN2/PP1B1PPP/R2QKB1R w KQ - 0 8",
+    "r1bqk2r/pp2bppp/2n1pn2/2pp4/3P4/2PBPN2/PP1N1PPP/R1BQK2R w KQkq - 0 7",
+    "2r2rk1/1bqnbppp/p2ppn2/1p6/3NPP2/P1NBB3/1PP1Q1PP/R4R1K w - - 0 15",
+    "r1bqkb1r/pppp1ppp/2n2n2/4p3/2B1P3/5N2/PPPP1PPP/RNBQK2R w KQkq - 4 4",
+    "r2q1rk1/ppp2ppp/2np1n2/2b1p1B1/2B1P1b1/2NP1N2/PPP2PPP/R2Q1RK1 w - - 0 8",
+    "2kr3r/ppp2ppp/2n5/3q4/3P4/2P2N2/P4PPP/R2QR1K1 w - - 0 14",
+    "r2qkb1r/pp1n1ppp/2p1pn2/3p1b2/2PP4/1QN1PN2/PP3PPP/R1B1KB1R w KQkq - 0 7",
+    "r1b2rk1/2q1bppp/p2p1n2/np2p3/3PP3/5N1P/PPBN1PP1/R1BQR1K1 w - - 0 12",
+    "1k1r3r/pp3ppp/2n1b3/q7/3P4/P1PB1N2/5PPP/R2QK2R w KQ - 0 15",
+};
+
+TEST(KingSafetyTerm, TermsAreColourMirrorImages) {
+  for (const char* fen : mirror_positions) {
+    for (int engine = WHITE; engine <= BLACK; ++engine) {
+      set_root(fen, engine);
+      uint16_t flags[2][8];
+      const TermValues original = term_values(0);
+      for (int c = WHITE; c <= BLACK; ++c)
+        for (int f = 0; f < 8; ++f) flags[c][f] = pawn_file_info[c][f];
+      const std::string flipped = colour_flipped(fen);
+      set_root(flipped, engine ^ 1);
+      const TermValues mirrored = term_values(56);
+      for (int c = WHITE; c <= BLACK; ++c)
+        for (int f = 0; f < 8; ++f) ASSERT_EQ(flags[c][f], pawn_file_info[c ^ 1][f]) << fen << " file " << f;
+      for (int c = WHITE; c <= BLACK; ++c) {
+        EXPECT_EQ(original.king[c], mirrored.king[c ^ 1]) << fen;
+        EXPECT_EQ(original.pawn[c], mirrored.pawn[c ^ 1]) << fen;
+        EXPECT_EQ(original.safety[c], mirrored.safety[c ^ 1]) << fen;
+        EXPECT_EQ(original.mobility[c], mirrored.mobility[c ^ 1]) << fen;
+        EXPECT_EQ(original.centre[c], mirrored.centre[c ^ 1]) << fen;
+      }
+      for (int s = 0; s < 64; ++s) {
+        EXPECT_EQ(original.piece_safety_of[s], mirrored.piece_safety_of[s]) << fen << " square " << s;
+        EXPECT_EQ(original.pin_of[s], mirrored.pin_of[s]) << fen << " square " << s;
+      }
+    }
+  }
 }
 
 }  // namespace
