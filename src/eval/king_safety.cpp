@@ -4,7 +4,10 @@
 #include <initializer_list>
 
 #include "board/position.h"
+#include "eval/attack_map.h"
+#include "eval/material.h"
 #include "eval/pawn_control.h"
+#include "eval/pawn_structure.h"
 #include "pending/midA.h"
 
 uint8_t castling_pending[2];

@@ -3,8 +3,11 @@
 
 #include "board/position.h"
 #include "board/rays.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
 #include "eval/king_safety.h"
-#include "pending/midA.h"
+#include "eval/material.h"
+#include "eval/pawn_structure.h"
 
 namespace {
 
@@ -78,7 +81,6 @@ enum : int { B1 = 1, C1 = 2, D1 = 3, F1 = 5, G1 = 6, D2 = 11, E2 = 12, D3 = 19, 
 
 // The square as seen from the colour's side: rank-mirrored for black.
 inline int own_square(int colour, int square) { return colour == WHITE ? square : square ^ 56; }
-inline int relative_rank(int colour, int square) { return rank_of(own_square(colour, square)); }
 inline int front_square(int colour, int square) { return colour == WHITE ? square + 8 : square - 8; }
 inline int map_count(int colour, int square) { return attack_count(attack_map[colour][square]); }
 

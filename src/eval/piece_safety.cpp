@@ -2,8 +2,9 @@
 #include "eval/piece_safety.h"
 
 #include "board/position.h"
+#include "eval/attack_map.h"
+#include "eval/material.h"
 #include "eval/pawn_control.h"
-#include "pending/midA.h"
 
 // Indexed by PieceType: none, pawn, knight, bishop, rook, queen, king, 7.
 const int16_t pin_weight_open[8] = {0, 4, 12, 12, 18, 30, 40, 0};

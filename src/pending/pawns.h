@@ -23,8 +23,8 @@ void map_king_attacks(int colour, uint16_t* map);
 // Enters the attacks of the colour's knights, bishops, rooks and queens.
 void map_piece_attacks(int colour, uint16_t* map);
 
-// --- pawn control ---
-extern const uint8_t square_color[64];  // 1 on dark squares, 0 on light ones
+// --- pawn control: landed ---
+#include "eval/pawn_control.h"
 
 // --- search ---
 extern uint8_t engine_side;  // the colour the root searches for
