@@ -6,8 +6,6 @@
 #include <cstdint>
 
 // --- search (root and alpha-beta); defined for now in pending/shell_stubs.cpp ---
-extern uint8_t engine_side;      // the colour the root searches for
-extern int8_t iteration_depth;   // current iteration, 0 outside a search
 
 // --- pawn control, piece safety and king safety: landed ---
 #include "eval/king_safety.h"

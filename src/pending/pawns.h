@@ -26,8 +26,6 @@ void map_piece_attacks(int colour, uint16_t* map);
 // --- pawn control: landed ---
 #include "eval/pawn_control.h"
 
-// --- search ---
-extern uint8_t engine_side;  // the colour the root searches for
 
 // --- start-up ---
 extern uint32_t pawn_table_mask;  // PawnTable entry count minus one
