@@ -9,6 +9,7 @@
 #include "eval/pawn_control.h"
 #include "eval/pawn_structure.h"
 #include "pending/midA.h"
+#include "search/search.h"
 
 uint8_t castling_pending[2];
 

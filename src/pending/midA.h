@@ -15,6 +15,3 @@ extern const int16_t endgame_king_table[64];  // white's view, rank 8 at the top
 inline int endgame_king_value(int colour, int square) {
   return endgame_king_table[colour == 0 ? square ^ 56 : square];
 }
-
-// --- search (defined for now by the shell's stand-ins) ---
-extern uint8_t engine_side;  // the colour the root searches for

@@ -20,9 +20,6 @@
 #include "eval/pawn_structure.h"
 #include "search/search.h"
 
-extern uint8_t engine_side;             // the colour the root searches for
-extern uint8_t shelter_weakness[2][2];  // [colour][wing]: pawn-shelter weakness figures
-
 namespace {
 
 int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }

@@ -16,9 +16,6 @@
 #include "eval/pawn_structure.h"
 #include "search/search.h"
 
-extern uint8_t engine_side;             // the colour the root searches for
-extern uint8_t shelter_weakness[2][2];  // [colour][wing]: pawn-shelter weakness figures
-
 namespace {
 
 // The same position with the colours exchanged and the ranks mirrored,
