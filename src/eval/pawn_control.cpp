@@ -9,38 +9,30 @@
 #include "eval/material.h"
 #include "eval/pawn_structure.h"
 
+// Square colours, 1 = dark. Unlike the evaluation grids this plain parity
+// pattern is written in square order, a1 first, so that every reader can
+// declare it as the array it is.
+constexpr uint8_t square_color[64] = {
+    1, 0, 1, 0, 1, 0, 1, 0,  // rank 1: a1 dark
+    0, 1, 0, 1, 0, 1, 0, 1,  // rank 2
+    1, 0, 1, 0, 1, 0, 1, 0,  // rank 3
+    0, 1, 0, 1, 0, 1, 0, 1,  // rank 4
+    1, 0, 1, 0, 1, 0, 1, 0,  // rank 5
+    0, 1, 0, 1, 0, 1, 0, 1,  // rank 6
+    1, 0, 1, 0, 1, 0, 1, 0,  // rank 7
+    0, 1, 0, 1, 0, 1, 0, 1,  // rank 8: h8 dark
+};
+
 namespace {
 
-// Square colours, rank 8 at the top (1 = dark); read at square ^ 56.
-constexpr uint8_t SQUARE_COLOR_GRID[64] = {
-    0, 1, 0, 1, 0, 1, 0, 1,  // 8
-    1, 0, 1, 0, 1, 0, 1, 0,  // 7
-    0, 1, 0, 1, 0, 1, 0, 1,  // 6
-    1, 0, 1, 0, 1, 0, 1, 0,  // 5
-    0, 1, 0, 1, 0, 1, 0, 1,  // 4
-    1, 0, 1, 0, 1, 0, 1, 0,  // 3
-    0, 1, 0, 1, 0, 1, 0, 1,  // 2
-    1, 0, 1, 0, 1, 0, 1, 0,  // 1
-};
-
-struct SquareColors {
-  uint8_t by_square[64];
-};
-
-constexpr SquareColors build_square_colors() {
-  SquareColors colors{};
-  for (int s = 0; s < 64; ++s) colors.by_square[s] = SQUARE_COLOR_GRID[s ^ 56];
-  return colors;
+constexpr bool square_colors_are_parity() {
+  for (int s = 0; s < 64; ++s)
+    if (square_color[s] != (((s >> 3) + (s & 7) + 1) & 1)) return false;
+  return true;
 }
-
-constexpr SquareColors SQUARE_COLORS = build_square_colors();
-static_assert(SQUARE_COLORS.by_square[0] == 1 && SQUARE_COLORS.by_square[7] == 0 &&
-                  SQUARE_COLORS.by_square[63] == 1,
-              "a1 and h8 are dark, h1 is light");
+static_assert(square_colors_are_parity(), "a square is dark when its file and rank have the same parity");
 
 }  // namespace
-
-const uint8_t (&square_color)[64] = SQUARE_COLORS.by_square;
 
 const int16_t phase_weight[4] = {3, 8, 10, 14};
 
