@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "eval/attack_map.h"
+#include "eval/endgame.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
 #include "eval/pawn_structure.h"

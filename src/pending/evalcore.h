@@ -18,6 +18,3 @@ int16_t knight_term(int square);
 int16_t bishop_term(int square);
 int16_t rook_term(int square);
 int16_t queen_term(int square);
-
-// --- endgame: game_phase 3 after a ScoreTable miss (eval/endgame.h) ---
-int16_t evaluate_endgame(int side, int16_t alpha, int16_t beta, uint8_t* exact_out);

@@ -9,9 +9,3 @@
 extern uint8_t light_bishop[2];      // [colour]: a bishop of the colour stands on a light square
 extern uint8_t dark_bishop[2];       // [colour]: a bishop of the colour stands on a dark square
 extern uint8_t rooks_on_seventh[2];  // [colour]: rooks counted on the seventh rank
-
-// --- endgame evaluation with pieces ---
-extern const int16_t endgame_king_table[64];  // white's view, rank 8 at the top
-inline int endgame_king_value(int colour, int square) {
-  return endgame_king_table[colour == 0 ? square ^ 56 : square];
-}

@@ -5,5 +5,3 @@
 uint8_t light_bishop[2];
 uint8_t dark_bishop[2];
 uint8_t rooks_on_seventh[2];
-
-const int16_t endgame_king_table[64] = {};
