@@ -5,7 +5,8 @@
 #include "eval/mobility.h"
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
-#include "pending/midB.h"
+#include "eval/pawn_control.h"
+#include "eval/piece_safety.h"
 
 uint8_t light_bishop[2];
 uint8_t dark_bishop[2];

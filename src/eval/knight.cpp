@@ -5,7 +5,7 @@
 #include "eval/mobility.h"
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
-#include "pending/midB.h"
+#include "eval/piece_safety.h"
 
 namespace {
 

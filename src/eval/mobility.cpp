@@ -5,7 +5,6 @@
 #include "eval/rook.h"
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
-#include "pending/midB.h"
 
 uint8_t safe_mobility[64];
 uint8_t free_mobility[64];

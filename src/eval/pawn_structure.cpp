@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "pending/pawns.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "shell/startup.h"
 #include "search/search.h"
 
 // --- Square and file terms ---

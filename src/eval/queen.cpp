@@ -6,7 +6,7 @@
 #include "eval/rook.h"
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
-#include "pending/midB.h"
+#include "eval/piece_safety.h"
 
 namespace {
 

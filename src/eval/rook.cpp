@@ -9,7 +9,7 @@
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "pending/midB.h"
+#include "eval/piece_safety.h"
 
 uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};
 uint8_t rooks_on_seventh[2];

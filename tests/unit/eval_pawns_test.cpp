@@ -11,7 +11,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/pawn_structure.h"
-#include "pending/pawns.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "shell/startup.h"
 #include "search/search.h"
 
 namespace {

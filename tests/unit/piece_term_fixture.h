@@ -12,7 +12,7 @@
 #include "eval/attack_map.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "pending/midB.h"
+#include "eval/pawn_control.h"
 
 // Sets up the position, the game phase, the attack maps in the driver's
 // order, the pawn structure, the pawn pass and fresh piece-term scratch.
