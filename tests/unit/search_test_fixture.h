@@ -122,6 +122,7 @@ class SearchTest : public ::testing::Test {
   // search or quiesce at ply 2 directly.
   static void prepare_direct_search(int horizon) {
     reset_search_state();
+    for (int p = 1; p < PLY_SLOTS; ++p) capture_square[p] = 0;  // quiet moves led here
     static MoveEntry root_stand_in{};
     root_move = &root_stand_in;
     iteration_depth = static_cast<int8_t>(horizon - 1);
