@@ -14,7 +14,12 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/rays.h"
-#include "pending/search.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/startup.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -22,7 +27,7 @@
 namespace {
 
 constexpr int DEFAULT_DEPTH = 7;
-constexpr uint32_t BENCH_TT_ENTRIES = 1u << 18;
+constexpr int BENCH_HASH_MEGABYTES = 8;  // the default HASHSIZE
 
 struct BenchPosition {
   const char* name;
@@ -62,6 +67,8 @@ unsigned long long per_second(uint64_t nodes, double seconds) {
 // Searches the position set up on the board; the thinking output is silenced.
 uint64_t search_position(int depth) {
   clear_tt_tables();
+  clear_score_table();
+  clear_pawn_table();
   tt_age = 0;
   analyze_mode = 1;  // searches without a clock and plays nothing
   clock_in_use = 0;
@@ -90,11 +97,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   init_position_tables();
-  if (!init_ray_tables() || allocate_tt_tables(BENCH_TT_ENTRIES) != 0) {
+  size_hash_tables(BENCH_HASH_MEGABYTES);
+  if (!init_ray_tables() || !allocate_pawn_table() || allocate_tt_tables(tt_mask + 1) != 0 ||
+      !allocate_score_table()) {
     std::fprintf(stderr, "vornak-bench: out of memory\n");
     return 1;
   }
-  tt_mask = BENCH_TT_ENTRIES - 1;
+  selectivity = 0;
+  power_blitz_mode = 0;
+  power_blitz_variant = 0;
+  book_enabled = 0;
 
   uint64_t total_nodes = 0;
   double total_seconds = 0;
@@ -117,7 +129,6 @@ int main(int argc, char** argv) {
               per_second(total_nodes, total_seconds), total_seconds);
   std::printf("bench: %llu nodes %llu nps\n", static_cast<unsigned long long>(total_nodes),
               per_second(total_nodes, total_seconds));
-  free_tt_tables();
-  free_ray_tables();
+  free_tables();
   return 0;
 }

@@ -12,7 +12,13 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "pending/search.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "eval/pawn_structure.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/startup.h"
 #include "search/game_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
@@ -64,17 +70,30 @@ inline bool play_moves(const std::string& moves) {
 
 class SearchTest : public ::testing::Test {
  protected:
+  // The evaluation's caches as start-up has them, released after the suite.
   static void SetUpTestSuite() {
     if (!transposition_table.entries[0]) {
       ASSERT_EQ(allocate_tt_tables(TEST_TT_ENTRIES), 0);
     }
     tt_mask = TEST_TT_ENTRIES - 1;
+    saved_score_table_size = score_table_size;
+    score_table_size = TEST_TT_ENTRIES;
+    ASSERT_TRUE(allocate_score_table());
+    ASSERT_TRUE(allocate_pawn_table());
   }
+  static void TearDownTestSuite() {
+    free_score_table();
+    free_pawn_table();
+    score_table_size = saved_score_table_size;
+  }
+  static inline uint32_t saved_score_table_size = 0;
 
   void SetUp() override {
     tt_mask = TEST_TT_ENTRIES - 1;
     new_game();
     clear_tt_tables();
+    clear_score_table();
+    clear_pawn_table();
     tt_age = 0;
     game_over = 0;
     analyze_mode = 0;

@@ -1,0 +1,47 @@
+// The command loop: protocol commands, modes, clocks and the player's moves.
+#pragma once
+#include <cstdint>
+
+constexpr int LINE_SIZE = 2048;   // command lines of at most 2047 characters
+constexpr int TOKEN_COUNT = 32;
+constexpr int TOKEN_SIZE = 128;   // tokens of at most 127 characters
+
+// --- modes ---
+extern uint8_t force_mode;        // moves are recorded, the engine does not reply
+extern uint8_t analyze_mode;      // the engine analyses continuously and plays nothing
+extern uint8_t ponder_enabled;    // the engine may think on the opponent's time
+extern uint8_t fritz_mode;        // mate scores shifted, no expected move named
+extern uint8_t ponder_hit;        // the expected move arrived while pondering
+extern uint16_t ponder_move;      // move word the engine expects next, 0 none
+extern uint8_t book_allowed;      // the book may still be asked in this game
+
+// --- time control ---
+extern uint8_t EngineMode;        // 1 whole game, 2 one move, 3 start-up, 5 n moves per period
+extern int16_t moves_per_control;
+extern int32_t base_minutes, base_seconds;
+extern int32_t increment_seconds;
+extern int32_t clock_seconds[2];  // [colour]: remaining seconds
+extern int16_t moves_to_go[2];    // [colour]: moves left in the period
+extern int32_t clock_in_use;      // 1 when a clock-based control is set
+extern int32_t elapsed_seconds;   // seconds used by the current search
+
+extern char tokens[TOKEN_COUNT][TOKEN_SIZE];  // the words of the last line split
+
+// Reads and handles lines until a move was played, ponder or analyze was
+// given, a ponder hit was played, or quit (or the end of input) arrived.
+void command_loop();
+// Splits line at runs of delimiter characters into out; returns the count.
+int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters);
+// The level command: "level MOVES BASE INCREMENT", BASE in minutes or as
+// minutes:seconds; sets the time control.
+void set_level(const char* line);
+// Both clocks and move counters from the period set by level.
+void set_time_control();
+// The time and otim commands: sets the engine's (own = 1) or the
+// opponent's clock from centiseconds and logs the remaining time.
+void set_clock_from_command(int own, const char* centiseconds);
+// A number as the standard string-to-integer conversion reads it.
+long read_number(const char* text);
+// Calls think(side, mode) unless the position cannot be searched; then
+// says so in one line.
+void search_if_playable(int side, int mode);

@@ -1,0 +1,283 @@
+#include "shell/config.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "board/movegen.h"
+#include "board/position.h"
+#include "board/rays.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "shell/commands.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+
+const char version_text[] = "ONYX v1.0";
+uint8_t book_enabled;
+uint8_t power_blitz_mode;
+int16_t power_blitz_variant;
+uint8_t selectivity;
+uint8_t log_enabled;
+FILE* book_data_file;
+FILE* book_index_file;
+uint32_t book_index_entries;
+FILE* log_file;
+int16_t rating_difference_table[101];
+
+static const char CONFIG_NAME[] = "vornak.ini";
+static const int CONFIG_LINE_SIZE = 256;  // longer lines are read as two
+static const int KEY_WIDTH = 61;          // the '=' must stand among the first 61 characters
+
+// Failure codes of init_engine.
+enum {
+  FAIL_RAY_TABLES = 1,
+  FAIL_CONFIG = 1,
+  FAIL_TT_FIRST = 5,
+  FAIL_TT_SECOND = 6,
+  FAIL_PAWN_TABLE = 11,
+  FAIL_SCORE_TABLE = 12,
+  FAIL_BOOK_DATA = 256,
+  FAIL_BOOK_INDEX = 257,
+  FAIL_LEARN_FILE = 257,
+};
+
+// The file written when vornak.ini is missing or not valid.
+static const char* const DEFAULT_CONFIG[] = {
+    "HASHSIZE [0 - 128 MB]=8\n",
+    "BOOK [ON or OFF]=OFF\n",
+    "POWER-BLITZ MODE [ON or OFF]=ON\n",
+    "HIGH SELECTIVITY [ON, OFF or MAX]=OFF\n",
+    "LOG-FILE [ON or OFF]=OFF\n\n",
+    "** HASHSIZE: \n",
+    "   Best settings: 1, 2, 5, 7, 15, 28, 52, 105 MB\n",
+    "   Example: 8-14 is better than 7, but 15 is MUCH better than 7\n",
+    "** BOOK: \n",
+    "   (=ON): 'BOOK.DAT' and 'BOOK.IND' needed\n",
+    "   Rename old books (LBOOK= old standard book, TBOOK= old tournament book)\n",
+    "** POWER-BLITZ MODE: \n",
+    "   (=ON): Engine uses a special selective search if not much time is\n",
+    "   left or if a fast time control is selected (average <= 20 sec./move)\n",
+    "** HIGH SELECTIVITY: \n",
+    "   (=ON): Much more selectivity. Best (?) setting for tactical searches.\n",
+    "   (=MAX): Very high selectivity for deepest searches. \n",
+    "** Vornak ONYX v1.0, a chess engine for the console and xboard interfaces.\n",
+    "   Free software: you may share and change it under the terms of the\n",
+    "   GNU General Public License, version 3 or later.\n",
+};
+
+// Rating differences for a score of 50 to 100 percent; below 50 the table
+// is their negative mirror.
+static const int16_t RATING_DIFFERENCE_UPPER[51] = {
+    0,   7,   14,  21,  29,  36,  43,  50,  57,  65,  72,  80,  87,  95,  102, 110, 117,
+    125, 133, 141, 149, 158, 166, 175, 184, 193, 202, 211, 220, 230, 240, 251, 262, 273,
+    284, 296, 309, 322, 336, 351, 366, 383, 401, 422, 444, 470, 501, 538, 589, 677, 874};
+
+static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
+
+bool read_configuration(int* hash_megabytes) {
+  FILE* file = std::fopen(CONFIG_NAME, "r");
+  if (file == nullptr) return false;
+  char line[CONFIG_LINE_SIZE];
+  bool valid = true;
+  for (int key = 0; key < 5 && valid; ++key) {
+    if (std::fgets(line, sizeof line, file) == nullptr) {
+      valid = false;
+      break;
+    }
+    const size_t searched = strnlen(line, KEY_WIDTH);
+    const char* value = static_cast<const char*>(std::memchr(line, '=', searched));
+    if (value == nullptr) {
+      valid = false;
+      break;
+    }
+    switch (key) {
+      case 0: {  // HASHSIZE: memory in MB for the hash tables
+        const long megabytes = read_number(value + 1);
+        valid = megabytes >= 0 && megabytes <= MAX_HASH_MEGABYTES;
+        if (valid) *hash_megabytes = static_cast<int>(megabytes);
+        break;
+      }
+      case 1:  // BOOK
+        if (contains(value, "ON")) book_enabled = 1;
+        else if (contains(value, "OFF")) book_enabled = 0;
+        else valid = false;
+        break;
+      case 2:  // POWER-BLITZ MODE, with the CSS variants
+        power_blitz_mode = 1;
+        power_blitz_variant = 0;
+        if (contains(value, "CSS3")) power_blitz_variant = 3;
+        else if (contains(value, "CSS2")) power_blitz_variant = 2;
+        else if (contains(value, "CSS1")) power_blitz_variant = 1;
+        else if (contains(value, "ON")) power_blitz_variant = 0;
+        else if (contains(value, "OFF")) power_blitz_mode = 0;
+        else valid = false;
+        break;
+      case 3:  // HIGH SELECTIVITY
+        if (contains(value, "MAX")) selectivity = 2;
+        else if (contains(value, "ON")) selectivity = 1;
+        else if (contains(value, "OFF")) selectivity = 0;
+        else valid = false;
+        break;
+      case 4:  // LOG-FILE
+        if (contains(value, "ON")) log_enabled = 1;
+        else if (contains(value, "OFF")) log_enabled = 0;
+        else valid = false;
+        break;
+    }
+  }
+  std::fclose(file);
+  return valid;
+}
+
+static void write_default_configuration() {
+  FILE* file = std::fopen(CONFIG_NAME, "w");
+  if (file != nullptr) {
+    for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
+    std::fclose(file);
+  }
+  book_enabled = 0;
+  ponder_enabled = 1;
+  log_enabled = 0;
+  std::printf("\tINIT-FILE (VORNAK.INI) NOT VALID. NEW FILE WRITTEN. PLEASE RESTART NOW\n");
+  std::fflush(stdout);
+}
+
+// Opens a book file for reading, or creates it empty and switches the book off.
+static bool open_book_file(const char* name, FILE** slot) {
+  *slot = std::fopen(name, "rb");
+  if (*slot != nullptr) return true;
+  book_enabled = 0;
+  *slot = std::fopen(name, "wb");
+  return *slot != nullptr;
+}
+
+static long file_length(FILE* file) {
+  const long at = std::ftell(file);
+  std::fseek(file, 0, SEEK_END);
+  const long length = std::ftell(file);
+  std::fseek(file, at, SEEK_SET);
+  return length < 0 ? 0 : length;
+}
+
+void fill_rating_difference_table() {
+  for (int p = 50; p <= 100; ++p) {
+    rating_difference_table[p] = RATING_DIFFERENCE_UPPER[p - 50];
+    rating_difference_table[100 - p] = static_cast<int16_t>(-RATING_DIFFERENCE_UPPER[p - 50]);
+  }
+}
+
+void size_hash_tables(int megabytes) {
+  const int m = megabytes;
+  tt_mask = m == 0    ? 1
+            : m == 1  ? 32767
+            : m <= 3  ? 65535
+            : m <= 6  ? 131071
+            : m <= 13 ? 262143
+            : m <= 25 ? 524287
+            : m <= 51 ? 1048575
+                      : 2097151;
+  const uint32_t rest = static_cast<uint32_t>(m) * 1048576u - 24u * (tt_mask + 1);
+  const uint32_t entries = rest / 12;
+  score_table_size = tt_mask <= 2 || entries <= 1 ? 1 : entries;
+}
+
+// Allocates both TranspositionTable arrays and the ScoreTable, lowering the
+// memory in steps of 2 MB while they cannot be had: 0, or a failure code.
+static int allocate_hash_tables(int megabytes) {
+  int failure = 0;
+  for (int m = megabytes; m >= 0; m -= 2) {
+    size_hash_tables(m);
+    const int tt_failure = allocate_tt_tables(tt_mask + 1);
+    if (tt_failure != 0) {
+      failure = tt_failure;
+      continue;
+    }
+    if (!allocate_score_table()) {
+      score_table_size /= 2;
+      if (!allocate_score_table()) {
+        free_tt_tables();
+        failure = FAIL_SCORE_TABLE;
+        continue;
+      }
+    }
+    return 0;
+  }
+  return failure;
+}
+
+// Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.
+static int open_log_file() {
+  if (log_enabled) {
+    char name[16];
+    for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
+      std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
+      FILE* existing = std::fopen(name, "r");
+      if (existing != nullptr) {
+        std::fclose(existing);
+        continue;
+      }
+      log_file = std::fopen(name, "w");
+      if (log_file == nullptr) {
+        free_tables();
+        std::exit(0);
+      }
+      return 0;
+    }
+    log_enabled = 0;
+    std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
+    std::fflush(stdout);
+  }
+  log_file = std::fopen("vornak.lrn", "wb");
+  return log_file == nullptr ? FAIL_LEARN_FILE : 0;
+}
+
+int init_engine() {
+  power_blitz_variant = 0;
+  pending_input[0] = '\0';
+  fritz_mode = 0;
+
+  if (!init_ray_tables()) return FAIL_RAY_TABLES;
+  if (!allocate_pawn_table()) return FAIL_PAWN_TABLE;
+
+  analyze_mode = 0;
+  log_enabled = 0;
+  power_blitz_mode = 0;
+  ponder_enabled = 1;
+  book_enabled = 1;
+  selectivity = 0;
+
+  // the configuration; its first line also sizes the hash tables
+  int hash_megabytes = 0;
+  if (!read_configuration(&hash_megabytes)) {
+    write_default_configuration();
+    return FAIL_CONFIG;
+  }
+  if (!open_book_file("book.dat", &book_data_file)) return FAIL_BOOK_DATA;
+  if (!open_book_file("book.ind", &book_index_file)) return FAIL_BOOK_INDEX;
+  book_index_entries = static_cast<uint32_t>(file_length(book_index_file) / 8);
+
+  if (const int failure = allocate_hash_tables(hash_megabytes)) return failure;
+  if (const int failure = open_log_file()) return failure;
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+
+  pawn_value = 100;
+  knight_value = 340;
+  bishop_value = 340;
+  rook_value = 495;
+  queen_value = 990;
+  max_iteration_depth = MAX_PLY;
+  draw_score = 0;
+  clock_in_use = 0;
+  increment_seconds = 0;
+
+  init_position_tables();
+  clear_tt_tables();
+  clear_pawn_table();
+  clear_score_table();
+  fill_rating_difference_table();
+  return 0;
+}

@@ -1,0 +1,183 @@
+#include "shell/input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+#include "board/position.h"
+#include "search/time_control.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/move_text.h"
+#include "shell/output.h"
+
+char pending_input[INPUT_SIZE];
+uint8_t background_search;
+uint8_t stop_requested;
+uint8_t abort_search;
+int64_t search_start_time;
+uint32_t next_poll_nodes;
+
+static char poll_line[LINE_SIZE];
+// A line longer than pending_input was cut: its rest, up to the line feed,
+// is dropped as it arrives.
+static bool dropping_line_rest;
+
+// Removes the first count characters from pending_input.
+static void take_from_pending(size_t count) {
+  std::memmove(pending_input, pending_input + count, std::strlen(pending_input + count) + 1);
+}
+
+// Drops the rest of a cut line once its line feed has arrived.
+static void drop_line_rest() {
+  if (!dropping_line_rest) return;
+  const char* line_feed = std::strchr(pending_input, '\n');
+  if (line_feed == nullptr) {
+    pending_input[0] = '\0';
+    return;
+  }
+  take_from_pending(static_cast<size_t>(line_feed - pending_input) + 1);
+  dropping_line_rest = false;
+}
+
+int input_waiting() {
+  drop_line_rest();
+  // a whole line already read counts as waiting as much as unread bytes do
+  if (std::strchr(pending_input, '\n') != nullptr) return 1;
+  pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+  const int ready = poll(&descriptor, 1, 0);
+  if (ready < 0) return 1;  // a failed test sends the caller on to read and meet the end
+  return ready > 0 ? 1 : 0;
+}
+
+int fill_input() {
+  const size_t used = std::strlen(pending_input);
+  size_t room = INPUT_SIZE - 1 - used;
+  if (room > READ_CHUNK) room = READ_CHUNK;
+  if (room == 0) return 0;
+  char chunk[READ_CHUNK];
+  ssize_t count;
+  do {
+    count = read(STDIN_FILENO, chunk, room);
+  } while (count < 0 && errno == EINTR);
+  if (count <= 0) return 0;
+  // a NUL byte would end the text early: it is dropped
+  size_t end = used;
+  for (ssize_t i = 0; i < count; ++i)
+    if (chunk[i] != '\0') pending_input[end++] = chunk[i];
+  pending_input[end] = '\0';
+  return 1;
+}
+
+int read_line(char* line, int size) {
+  char* line_feed;
+  for (;;) {
+    drop_line_rest();
+    line_feed = std::strchr(pending_input, '\n');
+    if (dropping_line_rest) {
+      // still inside a cut line: wait for its end
+    } else if (line_feed != nullptr) {
+      break;
+    } else if (std::strlen(pending_input) == INPUT_SIZE - 1) {
+      // a line longer than the buffer: take what is there, drop the rest
+      line_feed = pending_input + (INPUT_SIZE - 1);
+      dropping_line_rest = true;
+      break;
+    }
+    if (!fill_input()) {
+      line[0] = '\0';
+      return -1;
+    }
+  }
+  const size_t length = static_cast<size_t>(line_feed - pending_input);
+  char* carriage_return = static_cast<char*>(std::memchr(pending_input, '\r', length));
+  if (carriage_return != nullptr) *carriage_return = ' ';
+  const size_t copied = length < static_cast<size_t>(size - 1) ? length : static_cast<size_t>(size - 1);
+  std::memcpy(line, pending_input, copied);
+  line[copied] = '\0';
+  take_from_pending(*line_feed == '\n' ? length + 1 : length);
+  return 1;
+}
+
+void poll_input(int mode) {
+  const int64_t elapsed = static_cast<int64_t>(std::time(nullptr)) - search_start_time;
+  elapsed_seconds = elapsed > 0 ? static_cast<int32_t>(elapsed) : 0;
+  if (mode == 2) return;
+  if (input_waiting()) {
+    if (background_search && !abort_search && !stop_requested) handle_background_input();
+    else if (!abort_search) stop_requested = 1;
+  }
+  next_poll_nodes = node_count + POLL_INTERVAL;
+}
+
+// Puts a word back as a line of its own after the input already waiting.
+static void hand_back(const char* word) {
+  const size_t used = std::strlen(pending_input), length = std::strlen(word);
+  if (used + length + 1 > INPUT_SIZE - 1) return;
+  std::memcpy(pending_input + used, word, length);
+  pending_input[used + length] = '\n';
+  pending_input[used + length + 1] = '\0';
+}
+
+void handle_background_input() {
+  for (;;) {
+    if (read_line(poll_line, sizeof poll_line) < 0) {
+      // the end of input: stop, so that the command loop meets it and ends
+      stop_requested = 1;
+      return;
+    }
+    const int count = tokenise(poll_line, tokens, " ;");
+    if (count == 0) return;
+    if (!std::strcmp(tokens[0], "analyze")) {
+      write_log("BEREITS IM ANALYSE-MODUS!! DENNOCH KOMMANDO  %s  EMPFANGEN\n", poll_line);
+      return;
+    }
+    if (!std::strcmp(tokens[0], "exit")) {
+      analyze_mode = 0;
+      stop_requested = 1;
+      write_log("%s\n", poll_line);
+      return;
+    }
+    if (!std::strcmp(tokens[0], "?")) {
+      stop_requested = 1;
+      write_log("%s\n", poll_line);
+      return;
+    }
+
+    for (int k = 0; k < count; ++k) {
+      const char* word = tokens[k];
+      if (!std::strcmp(word, "black") || !std::strcmp(word, "hard") || !std::strcmp(word, "easy") ||
+          !std::strcmp(word, "white") || !std::strcmp(word, ".") || !std::strcmp(word, "post"))
+        continue;
+      if (!std::strcmp(word, "force")) {
+        force_mode = 1;
+        continue;
+      }
+      if (!std::strcmp(word, "time") || !std::strcmp(word, "otim")) {
+        set_clock_from_command(word[0] == 't', k + 1 < count ? tokens[k + 1] : "");
+        ++k;
+        continue;
+      }
+      // any other word is taken as a move
+      const char* mover = side_to_move == WHITE ? "White" : "Black";
+      if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
+        ponder_hit = 1;
+        background_search = 0;  // from now on a normal search on the engine's clock
+        if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
+        write_log("Move entered during PONDERING: %s: %s\n", mover, word);
+        write_log("CBuf: %s\n", pending_input);
+        if (!fritz_mode || std::strchr(pending_input, '?') != nullptr) stop_requested = 1;
+        return;
+      }
+      write_log("Unexpected move entered during PONDERING: %s: %s\n", mover, word);
+      stop_requested = 1;
+      hand_back(word);
+      return;
+    }
+    write_log("I: %s\n", poll_line);
+    if (fritz_mode || std::strchr(pending_input, '\n') == nullptr) return;
+  }
+}

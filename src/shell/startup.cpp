@@ -1,0 +1,139 @@
+#include "shell/startup.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+
+#include "board/position.h"
+#include "board/rays.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/tt.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/edit.h"
+
+uint32_t tt_mask;
+uint32_t score_table_size;
+uint32_t pawn_table_mask;
+uint8_t one_shot_mode;
+uint8_t quit_flag;
+
+static const uint32_t DEFAULT_TT_ENTRIES = 131072;
+static const uint32_t DEFAULT_SCORE_ENTRIES = 100000;
+static const uint32_t MIN_TT_ENTRIES = 16384;
+static const uint32_t MIN_SCORE_ENTRIES = 50000;
+static const uint32_t VALID_TT_ENTRIES[] = {16384,  32768,   65536,   131072, 262144,
+                                            524288, 1048576, 2097152, 4194304};
+
+void on_signal(int signal_number) {
+  if (signal_number == SIGINT) std::signal(SIGINT, on_signal);
+}
+
+void free_tables() {
+  free_ray_tables();
+  free_tt_tables();
+  free_pawn_table();
+  free_score_table();
+}
+
+// One argument of the form "setboard" + separator + position text.
+static bool is_setboard_argument(const char* argument) {
+  return std::strncmp(argument, "setboard", 8) == 0 && argument[8] != '\0';
+}
+
+static void print_table_sizes(long tt_entries, long score_entries) {
+  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", tt_entries,
+              static_cast<long>(DEFAULT_TT_ENTRIES));
+  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", score_entries,
+              static_cast<long>(DEFAULT_SCORE_ENTRIES));
+}
+
+// The two validated table sizes: false (after the message) when one is refused.
+static bool read_validated_sizes(const char* tt_text, const char* score_text) {
+  const long n = read_number(tt_text);
+  const uint32_t entries = static_cast<uint32_t>(n);  // a negative count is a large one
+  if (entries < MIN_TT_ENTRIES) {
+    std::printf("Wert f\x81r Hashtabelle (%7ld) ist zu klein!!\n", n);
+    return false;
+  }
+  bool valid = false;
+  for (uint32_t size : VALID_TT_ENTRIES) valid = valid || entries == size;
+  if (!valid) {
+    std::printf("Ung\x81ltiger Wert (%7ld) f\x81r Hashtabelle!!\n", n);
+    std::printf("\n G\x81ltige Werte: 16384, 32768, 65536, 131072, 262144, 524288,\n"
+                " 1048576, 2097152, 4194304");
+    return false;
+  }
+  tt_mask = entries - 1;
+  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", n, static_cast<long>(DEFAULT_TT_ENTRIES));
+  const long s = read_number(score_text);
+  score_table_size = static_cast<uint32_t>(s);
+  if (score_table_size < MIN_SCORE_ENTRIES) {
+    std::printf("Wert f\x81r 2. Hashtabelle (%7ld) ist zu klein!!\n", s);
+    return false;
+  }
+  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", s, static_cast<long>(DEFAULT_SCORE_ENTRIES));
+  return true;
+}
+
+int engine_main(int argc, char** argv) {
+  one_shot_mode = 0;
+  tt_mask = DEFAULT_TT_ENTRIES - 1;
+  score_table_size = DEFAULT_SCORE_ENTRIES;
+  pawn_table_mask = 32767;
+
+  const char* setboard = argc > 1 && is_setboard_argument(argv[1]) ? argv[1] : nullptr;
+  if (setboard == nullptr) {
+    if (argc == 3 && !read_validated_sizes(argv[1], argv[2])) {
+      std::fflush(stdout);
+      return 1;
+    }
+    if (argc == 4) {
+      const long n = read_number(argv[1]), s = read_number(argv[2]);
+      tt_mask = static_cast<uint32_t>(n) - 1;
+      score_table_size = static_cast<uint32_t>(s);
+      print_table_sizes(n, s);
+    }
+    if (tt_mask == NOTICE_TRIGGER - 1) {
+      std::printf("telluser Vornak %s, a chess engine; free software under the GNU General Public "
+                  "License, version 3 or later\n",
+                  version_text);
+    }
+    std::fflush(stdout);
+  }
+
+  if (init_engine() != 0) return 1;
+  new_game();
+  std::signal(SIGINT, SIG_IGN);
+  std::signal(SIGTERM, on_signal);
+
+  // the default time control
+  moves_per_control = 1;
+  moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
+  clock_in_use = 1;
+  base_seconds = 5;
+  clock_seconds[WHITE] = clock_seconds[BLACK] = 5;
+  elapsed_seconds = 0;
+  EngineMode = 3;
+  increment_seconds = 0;
+
+  if (setboard != nullptr) {
+    if (load_setboard_position(setboard)) {
+      one_shot_mode = 1;
+      std::printf("Hello from VORNAK ONYX v1.0!\n");
+      std::fflush(stdout);
+      search_if_playable(side_to_move, 1);
+    }
+  } else {
+    while (!quit_flag) command_loop();
+  }
+
+  // clean-up
+  if (book_index_file != nullptr) std::fclose(book_index_file);
+  if (book_data_file != nullptr) std::fclose(book_data_file);
+  if (log_file != nullptr) std::fclose(log_file);
+  book_index_file = book_data_file = log_file = nullptr;
+  free_tables();
+  return 0;
+}

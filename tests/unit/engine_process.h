@@ -1,0 +1,176 @@
+// Runs the real engine binary in a fresh temporary working directory and
+// talks to it over pipes with timeouts, as a chess interface does.
+#pragma once
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+class EngineProcess {
+ public:
+  EngineProcess() {
+    char pattern[] = "/tmp/vornak_e2e_XXXXXX";
+    directory_ = mkdtemp(pattern) != nullptr ? pattern : "";
+  }
+  EngineProcess(const EngineProcess&) = delete;
+  EngineProcess& operator=(const EngineProcess&) = delete;
+  ~EngineProcess() {
+    if (pid_ > 0) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+    close_descriptor(input_);
+    close_descriptor(output_);
+    if (!directory_.empty()) std::filesystem::remove_all(directory_);
+  }
+
+  const std::string& directory() const { return directory_; }
+  std::string path(const std::string& name) const { return directory_ + "/" + name; }
+  bool file_exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
+  void write_file(const std::string& name, const std::string& content) const {
+    std::ofstream(path(name), std::ios::binary) << content;
+  }
+  std::string read_file(const std::string& name) const {
+    std::ifstream file(path(name), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  }
+
+  // A valid vornak.ini with the given values of its five keys.
+  void write_config(const std::string& hash = "1", const std::string& book = "OFF",
+                    const std::string& blitz = "ON", const std::string& selectivity = "OFF",
+                    const std::string& log = "OFF") const {
+    write_file("vornak.ini", "HASHSIZE [0 - 128 MB]=" + hash + "\nBOOK [ON or OFF]=" + book +
+                                 "\nPOWER-BLITZ MODE [ON or OFF]=" + blitz +
+                                 "\nHIGH SELECTIVITY [ON, OFF or MAX]=" + selectivity +
+                                 "\nLOG-FILE [ON or OFF]=" + log + "\n\n");
+  }
+
+  // Starts the binary with the arguments, in the temporary directory.
+  void start(const std::vector<std::string>& arguments = {}) {
+    int to_engine[2], from_engine[2];
+    if (pipe(to_engine) != 0 || pipe(from_engine) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(to_engine[0], STDIN_FILENO);
+      dup2(from_engine[1], STDOUT_FILENO);
+      dup2(from_engine[1], STDERR_FILENO);
+      close(to_engine[0]);
+      close(to_engine[1]);
+      close(from_engine[0]);
+      close(from_engine[1]);
+      if (chdir(directory_.c_str()) != 0) _exit(127);
+      std::vector<char*> argv;
+      std::string binary = VORNAK_BINARY;
+      argv.push_back(binary.data());
+      std::vector<std::string> copies = arguments;
+      for (std::string& argument : copies) argv.push_back(argument.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    close(to_engine[0]);
+    close(from_engine[1]);
+    input_ = to_engine[1];
+    output_ = from_engine[0];
+    signal(SIGPIPE, SIG_IGN);  // an engine that has ended must not end the test
+  }
+
+  // Sends one line (a line feed is added).
+  void send(const std::string& line) { send_raw(line + "\n"); }
+  void send_raw(const std::string& bytes) {
+    size_t written = 0;
+    while (input_ >= 0 && written < bytes.size()) {
+      const ssize_t count = write(input_, bytes.data() + written, bytes.size() - written);
+      if (count <= 0) break;
+      written += static_cast<size_t>(count);
+    }
+  }
+  void close_input() { close_descriptor(input_); }
+
+  // The next output line without its line feed, or nothing when none came
+  // within the time or the output ended.
+  std::optional<std::string> read_line(int timeout_ms = 5000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    for (;;) {
+      const size_t line_feed = unread_.find('\n');
+      if (line_feed != std::string::npos) {
+        std::string line = unread_.substr(0, line_feed);
+        unread_.erase(0, line_feed + 1);
+        return line;
+      }
+      if (!read_some(deadline)) return std::nullopt;
+    }
+  }
+
+  // Sends a signal to the engine.
+  void send_signal(int signal_number) const {
+    if (pid_ > 0) kill(pid_, signal_number);
+  }
+
+  // Closes the input (unless told not to), collects the output up to its end
+  // and returns the exit status; -1 when the engine did not end in time.
+  int wait_exit(int timeout_ms = 10000, bool close_input_first = true) {
+    if (close_input_first) close_input();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (read_some(deadline)) {
+    }
+    for (;;) {
+      int status = 0;
+      const pid_t done = waitpid(pid_, &status, WNOHANG);
+      if (done == pid_) {
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      }
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      usleep(10000);
+    }
+  }
+
+  // Everything the engine printed so far, read or not.
+  const std::string& output() const { return all_output_; }
+  // The output not yet taken by read_line.
+  const std::string& unread() const { return unread_; }
+
+ private:
+  // Reads what is available before the deadline; false at the end or timeout.
+  bool read_some(std::chrono::steady_clock::time_point deadline) {
+    if (output_ < 0) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd descriptor{output_, POLLIN, 0};
+    if (poll(&descriptor, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buffer[4096];
+    const ssize_t count = read(output_, buffer, sizeof buffer);
+    if (count <= 0) {
+      close_descriptor(output_);
+      return false;
+    }
+    unread_.append(buffer, static_cast<size_t>(count));
+    all_output_.append(buffer, static_cast<size_t>(count));
+    return true;
+  }
+  static void close_descriptor(int& descriptor) {
+    if (descriptor >= 0) close(descriptor);
+    descriptor = -1;
+  }
+
+  std::string directory_;
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::string unread_;
+  std::string all_output_;
+};

@@ -1,0 +1,244 @@
+// Input: whole lines from standard input, polls, and the lines handled while
+// the engine ponders or analyses. Standard input is a pipe the test feeds.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "board/position.h"
+#include "search/time_control.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/move_text.h"
+
+namespace {
+
+class FedInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_stdin_ = dup(STDIN_FILENO);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    write_end_ = ends[1];
+    pending_input[0] = '\0';
+    log_file = std::tmpfile();
+    log_enabled = 1;
+  }
+  void TearDown() override {
+    end_input();
+    dup2(saved_stdin_, STDIN_FILENO);
+    close(saved_stdin_);
+    pending_input[0] = '\0';
+    log_enabled = 0;
+    std::fclose(log_file);
+    log_file = nullptr;
+    force_mode = analyze_mode = fritz_mode = ponder_hit = 0;
+    stop_requested = abort_search = background_search = 0;
+    ponder_move = 0;
+  }
+  void feed(const std::string& bytes) { ASSERT_EQ(write(write_end_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
+  void end_input() {
+    if (write_end_ >= 0) close(write_end_);
+    write_end_ = -1;
+  }
+  std::string next_line(int size = LINE_SIZE) {
+    std::string line(static_cast<size_t>(size), '\0');
+    result_ = read_line(line.data(), size);
+    return line.c_str();
+  }
+  std::string logged() {
+    std::fflush(log_file);
+    std::rewind(log_file);
+    std::string text;
+    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  // The state of pondering black's e7e5 after white's move, engine white.
+  void ponder_on_e7e5() {
+    new_game();
+    side_to_move = BLACK;
+    engine_side = WHITE;
+    ponder_move = parse_move_word("e7e5", WHITE);
+    background_search = 1;
+    target_time = 10;
+  }
+
+  int result_ = 0;
+  int saved_stdin_ = -1;
+  int write_end_ = -1;
+};
+
+TEST_F(FedInput, ReadLineGivesWholeLinesWithTheCarriageReturnBlankedThenTheEnd) {
+  feed("e2e4\r\n\nquit\nrest without line feed");
+  end_input();
+  EXPECT_EQ(next_line(), "e2e4 ");
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(next_line(), "");
+  EXPECT_EQ(result_, 1);
+  EXPECT_EQ(next_line(), "quit");
+  EXPECT_EQ(next_line(), "");
+  EXPECT_EQ(result_, -1);
+  EXPECT_EQ(next_line(), "");
+  EXPECT_EQ(result_, -1);
+}
+
+TEST_F(FedInput, ReadLineCutsLinesToItsBuffersAndDropsNulBytes) {
+  feed(std::string(3000, 'a') + "\nnext\n" + "abcdefghij\n" + std::string("e2\0e4\n", 6));
+  EXPECT_EQ(next_line(), std::string(INPUT_SIZE - 1, 'a'));
+  EXPECT_EQ(next_line(), "next");
+  EXPECT_EQ(next_line(8), "abcdefg");
+  EXPECT_EQ(next_line(), "e2e4");
+}
+
+TEST_F(FedInput, InputWaitingSeesUnreadBytesWholeLinesAlreadyReadAndTheEnd) {
+  EXPECT_EQ(input_waiting(), 0);
+  feed("a\nb\n");
+  EXPECT_NE(input_waiting(), 0);
+  EXPECT_EQ(next_line(), "a");  // "b" now waits in pending_input only
+  EXPECT_NE(input_waiting(), 0);
+  EXPECT_EQ(next_line(), "b");
+  EXPECT_EQ(input_waiting(), 0);
+  end_input();
+  EXPECT_NE(input_waiting(), 0);
+}
+
+TEST_F(FedInput, PollInputKeepsTheClockAndStopsANormalSearchOnInput) {
+  search_start_time = static_cast<int64_t>(std::time(nullptr)) - 7;
+  node_count = 100;
+  poll_input(1);
+  EXPECT_EQ(elapsed_seconds, 7);
+  EXPECT_EQ(next_poll_nodes, 100u + POLL_INTERVAL);
+  EXPECT_EQ(stop_requested, 0);
+
+  feed("time 100\n");
+  poll_input(2);  // the root's clock update looks at no input
+  EXPECT_EQ(stop_requested, 0);
+  abort_search = 1;
+  poll_input(1);
+  EXPECT_EQ(stop_requested, 0);
+  abort_search = 0;
+  poll_input(1);
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(next_line(), "time 100");  // left for the command loop
+
+  search_start_time = static_cast<int64_t>(std::time(nullptr)) + 100;
+  poll_input(2);
+  EXPECT_EQ(elapsed_seconds, 0);
+}
+
+TEST_F(FedInput, PonderHitAfterClockLinesSetsTheClocksInPlaceAndStopsSoon) {
+  ponder_on_e7e5();
+  feed("time 30000\notim 29000\ne7e5\n");
+  poll_input(1);
+  EXPECT_EQ(clock_seconds[WHITE], 300);
+  EXPECT_EQ(clock_seconds[BLACK], 290);
+  EXPECT_EQ(ponder_hit, 1);
+  EXPECT_EQ(background_search, 0);
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(target_time, 12);
+  EXPECT_STREQ(pending_input, "");
+  EXPECT_EQ(logged(),
+            "Remaining time (Vornak):  5: 0\nI: time 30000\nRemaining time (opponent):  4:50\nI: otim 29000\n"
+            "Move entered during PONDERING: Black: e7e5\nCBuf: \n");
+}
+
+TEST_F(FedInput, PonderHitAddsToTheTargetByItsSize) {
+  const int targets[][2] = {{1, 1}, {2, 3}, {5, 6}, {6, 8}, {15, 17}, {16, 19}, {0, 0}};
+  for (const auto& t : targets) {
+    ponder_on_e7e5();
+    target_time = t[0];
+    feed("e7e5\n");
+    handle_background_input();
+    EXPECT_EQ(target_time, t[1]) << t[0];
+  }
+}
+
+TEST_F(FedInput, UnexpectedMoveOrCommandStopsTheSearchAndIsHandedBack) {
+  for (const char* word : {"d7d5", "quit", "O-O"}) {
+    ponder_on_e7e5();
+    stop_requested = 0;
+    feed(std::string(word) + " hard\n");
+    handle_background_input();
+    EXPECT_EQ(stop_requested, 1);
+    EXPECT_EQ(ponder_hit, 0);
+    EXPECT_EQ(background_search, 1);
+    EXPECT_EQ(pending_input, std::string(word) + "\n");
+    EXPECT_EQ(next_line(), word);
+  }
+  EXPECT_EQ(logged(),
+            "Unexpected move entered during PONDERING: Black: d7d5\n"
+            "Unexpected move entered during PONDERING: Black: quit\n"
+            "Unexpected move entered during PONDERING: Black: O-O\n");
+}
+
+TEST_F(FedInput, WordsHandledInPlaceLeaveTheSearchRunning) {
+  ponder_on_e7e5();
+  feed("hard easy post . white black force\n");
+  handle_background_input();
+  EXPECT_EQ(force_mode, 1);
+  EXPECT_EQ(stop_requested, 0);
+  EXPECT_EQ(logged(), "I: hard easy post . white black force\n");
+}
+
+TEST_F(FedInput, AnalyzeExitAndQuestionMarkDuringAnalysis) {
+  analyze_mode = 1;
+  background_search = 1;
+  feed("analyze\n");
+  handle_background_input();
+  EXPECT_EQ(stop_requested, 0);
+  EXPECT_EQ(analyze_mode, 1);
+  feed("?\n");
+  handle_background_input();
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(analyze_mode, 1);
+  stop_requested = 0;
+  feed("exit\n");
+  handle_background_input();
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(analyze_mode, 0);
+  EXPECT_EQ(logged(), "BEREITS IM ANALYSE-MODUS!! DENNOCH KOMMANDO  analyze  EMPFANGEN\n?\nexit\n");
+}
+
+TEST_F(FedInput, FritzModeHitStopsOnlyWithAQuestionMarkWaiting) {
+  fritz_mode = 1;
+  ponder_on_e7e5();
+  feed("e7e5\n");
+  handle_background_input();
+  EXPECT_EQ(ponder_hit, 1);
+  EXPECT_EQ(stop_requested, 0);
+
+  ponder_on_e7e5();
+  ponder_hit = 0;
+  feed("e7e5\n?\n");
+  handle_background_input();
+  EXPECT_EQ(ponder_hit, 1);
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(next_line(), "?");
+}
+
+TEST_F(FedInput, FritzModeHandlesOneLinePerPoll) {
+  fritz_mode = 1;
+  ponder_on_e7e5();
+  feed("time 500\ne7e5\n");
+  handle_background_input();
+  EXPECT_EQ(ponder_hit, 0);
+  EXPECT_NE(input_waiting(), 0);  // the next poll takes the waiting line
+  poll_input(1);
+  EXPECT_EQ(ponder_hit, 1);
+}
+
+TEST_F(FedInput, EndOfInputWhilePonderingStopsTheSearch) {
+  ponder_on_e7e5();
+  end_input();
+  poll_input(1);
+  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(ponder_hit, 0);
+}
+
+}  // namespace
