@@ -1,6 +1,6 @@
 // vornak-bench: searches a fixed list of positions to a fixed iteration depth
 // without a clock and prints the nodes searched and the nodes per second.
-//   vornak-bench [depth]     (default 7)
+//   vornak-bench [depth]     (default 6)
 // The total node count is the search's signature: a change that does not mean
 // to change the search keeps it.
 #include <fcntl.h>
@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int DEFAULT_DEPTH = 7;
+constexpr int DEFAULT_DEPTH = 6;
 constexpr int BENCH_HASH_MEGABYTES = 8;  // the default HASHSIZE
 
 struct BenchPosition {
@@ -101,6 +101,13 @@ int main(int argc, char** argv) {
   if (!init_ray_tables() || !allocate_pawn_table() || allocate_tt_tables(tt_mask + 1) != 0 ||
       !allocate_score_table()) {
     std::fprintf(stderr, "vornak-bench: out of memory\n");
+    return 1;
+  }
+  // standard input becomes a pipe that stays silent: the searches' input
+  // polls find nothing and never meet an end of input
+  int silent[2];
+  if (pipe(silent) != 0 || dup2(silent[0], 0) < 0) {
+    std::fprintf(stderr, "vornak-bench: no pipe\n");
     return 1;
   }
   selectivity = 0;

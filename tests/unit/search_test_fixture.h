@@ -2,6 +2,7 @@
 // FEN, moves played from coordinate text, and an analysis to a fixed depth.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <sstream>
@@ -71,7 +72,15 @@ inline bool play_moves(const std::string& moves) {
 class SearchTest : public ::testing::Test {
  protected:
   // The evaluation's caches as start-up has them, released after the suite.
+  // Standard input becomes a pipe that stays silent, so that the search's
+  // input polls neither read the test runner's input nor meet its end.
   static void SetUpTestSuite() {
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    saved_stdin = dup(STDIN_FILENO);
+    dup2(fds[0], STDIN_FILENO);
+    close(fds[0]);
+    silent_writer = fds[1];
     if (!transposition_table.entries[0]) {
       ASSERT_EQ(allocate_tt_tables(TEST_TT_ENTRIES), 0);
     }
@@ -82,11 +91,16 @@ class SearchTest : public ::testing::Test {
     ASSERT_TRUE(allocate_pawn_table());
   }
   static void TearDownTestSuite() {
+    dup2(saved_stdin, STDIN_FILENO);
+    close(saved_stdin);
+    close(silent_writer);
     free_score_table();
     free_pawn_table();
     score_table_size = saved_score_table_size;
   }
   static inline uint32_t saved_score_table_size = 0;
+  static inline int saved_stdin = -1;
+  static inline int silent_writer = -1;
 
   void SetUp() override {
     tt_mask = TEST_TT_ENTRIES - 1;
@@ -95,6 +109,8 @@ class SearchTest : public ::testing::Test {
     clear_score_table();
     clear_pawn_table();
     tt_age = 0;
+    pending_input[0] = '\0';
+    stop_requested = 0;
     game_over = 0;
     analyze_mode = 0;
     fritz_mode = 0;
