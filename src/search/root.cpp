@@ -97,7 +97,9 @@ void order_root_list() {
   for (int i = R.first; i <= R.last; ++i) pick_best(i, R.last);
 }
 
-void clear_search_state() {
+}  // namespace
+
+void reset_search_state() {
   std::fill(std::begin(node_flags), std::end(node_flags), 0);
   std::fill(std::begin(ext_count), std::end(ext_count), 0);
   std::fill(std::begin(frac_ext), std::end(frac_ext), 0);
@@ -115,7 +117,11 @@ void clear_search_state() {
   std::fill(std::begin(ply_first_move), std::end(ply_first_move), 0);
   reset_ordering();
   clear_book_candidates();
+  ply = 1;
+  last_to_square = NO_SQUARE;
 }
+
+namespace {
 
 // The book may be asked for the candidate just made.
 bool book_may_be_asked(int mode) {
@@ -525,9 +531,7 @@ void think(int side, int mode) {
   if (mode == THINK_PLAY) ponder_move = 0;
 
   // 2. search state
-  clear_search_state();
-  ply = 1;
-  last_to_square = NO_SQUARE;
+  reset_search_state();
   R = RootState{};
   R.side = side;
   R.stable = true;
