@@ -1,5 +1,6 @@
 // Move generation: pseudo-legal, legal and capture lists with ordering scores.
 #pragma once
+#include <array>
 #include <cstdint>
 
 constexpr uint32_t FLAG_CASTLE = 0x10;
@@ -30,8 +31,8 @@ inline bool is_promotion(uint32_t flags) { return (flags & ~0x07u) == FLAG_PROMO
 
 extern MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
 extern uint16_t ply_first_move[PLY_SLOTS + 1]; // [ply]: first index of the ply's list
-extern const uint8_t ep_capturer_left[64];     // [ep square]: first square an e.p. capturer stands on
-extern const uint8_t ep_capturer_right[64];    // [ep square]: the second one
+extern const std::array<uint8_t, 64> ep_capturer_left;   // [ep square]: first square an e.p. capturer stands on, else itself
+extern const std::array<uint8_t, 64> ep_capturer_right;  // [ep square]: the second one, else itself
 
 void generate_moves(int side);
 void generate_legal_moves(int side);

@@ -1,0 +1,21 @@
+// Start-up tables every test needs, built once before the first test.
+#include <gtest/gtest.h>
+
+#include "board/position.h"
+#include "board/rays.h"
+
+namespace {
+
+class EngineTables : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    init_position_tables();
+    ASSERT_TRUE(init_ray_tables());
+    new_game();
+  }
+  void TearDown() override { free_ray_tables(); }
+};
+
+const auto* const engine_tables = ::testing::AddGlobalTestEnvironment(new EngineTables);
+
+}  // namespace
