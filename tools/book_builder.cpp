@@ -22,6 +22,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "book/book.h"
+#include "search/search.h"
 #include "pgn_reader.h"
 
 namespace {
@@ -321,6 +322,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vornak-book: out of memory\n");
     return 1;
   }
+  new_game();
+  ply = 1;
+  ply_first_move[1] = 0;
   BookBuilder builder(options);
   for (const std::string& file : options.inputs) {
     std::string text;
