@@ -1,58 +1,91 @@
 // vornak-perft: counts the leaf nodes of the legal move tree of a position.
 //   vornak-perft "<FEN>" <depth> [--divide]
+//   vornak-perft --bench      leaf nodes per second, start position and Kiwipete at depth 5
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/rays.h"
 #include "search/search.h"
+#include "board/attack.h"
 
 namespace {
 
-// Legality is the engine's own: make the move, ask whether the mover's king
-// is attacked, unmake.
-uint64_t perft(int side, int depth) {
-  const int first = ply_first_move[ply];
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+constexpr const char* KIWIPETE_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Prints one line per legal root move with its count; returns the total.
+uint64_t divide(int side, int depth) {
+  uint64_t total = 0;
   generate_moves(side);
-  const int last = ply_first_move[ply + 1];
-  uint64_t leaves = 0;
-  for (int i = first; i < last; i++) {
+  const int last = ply_first_move[2];
+  for (int i = ply_first_move[1]; i < last; i++) {
     const MoveEntry entry = move_stack[i];
     make_move(side, entry);
     if (!in_check(side)) {
-      if (depth == 1) {
-        leaves++;
-      } else {
-        ply++;
-        leaves += perft(side ^ 1, depth - 1);
-        ply--;
+      uint64_t count = 1;
+      if (depth > 1) {
+        ply = 2;
+        count = perft(side ^ 1, depth - 1);
+        ply = 1;
       }
+      std::printf("%c%c%c%c", 'a' + (entry.from & 7), '1' + (entry.from >> 3), 'a' + (entry.to & 7),
+                  '1' + (entry.to >> 3));
+      if (is_promotion(entry.flags)) std::printf("%c", " pnbrqk"[entry.flags & 7]);
+      std::printf(" %llu\n", static_cast<unsigned long long>(count));
+      total += count;
     }
     unmake_move(side, entry);
   }
-  return leaves;
+  return total;
 }
 
-void print_square(int square) { std::printf("%c%c", 'a' + (square & 7), '1' + (square >> 3)); }
+int bench() {
+  uint64_t all_nodes = 0;
+  double all_seconds = 0;
+  for (const char* fen : {START_FEN, KIWIPETE_FEN}) {
+    set_position_from_fen(fen);
+    ply = 1;
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t nodes = perft(side_to_move, 5);
+    const double seconds = seconds_since(start);
+    std::printf("%-10s depth 5: %llu nodes in %.3f s, %.1f million leaf nodes per second\n",
+                fen == START_FEN ? "start" : "kiwipete", static_cast<unsigned long long>(nodes), seconds,
+                nodes / seconds / 1e6);
+    all_nodes += nodes;
+    all_seconds += seconds;
+  }
+  std::printf("perft: %llu nodes %.0f nps\n", static_cast<unsigned long long>(all_nodes), all_nodes / all_seconds);
+  return 0;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3 || argc > 4 || (argc == 4 && std::strcmp(argv[3], "--divide") != 0)) {
-    std::fprintf(stderr, "usage: vornak-perft \"<FEN>\" <depth> [--divide]\n");
+  const bool bench_mode = argc == 2 && std::strcmp(argv[1], "--bench") == 0;
+  const bool divide_mode = argc == 4 && std::strcmp(argv[3], "--divide") == 0;
+  if (!bench_mode && argc != 3 && !divide_mode) {
+    std::fprintf(stderr, "usage: vornak-perft \"<FEN>\" <depth> [--divide] | vornak-perft --bench\n");
     return 2;
   }
-  char* end;
-  const long depth = std::strtol(argv[2], &end, 10);
-  if (*end != '\0' || depth < 1 || depth >= MAX_PLY - 1) {
-    std::fprintf(stderr, "vornak-perft: depth must be a number from 1 to %d\n", MAX_PLY - 2);
-    return 2;
+  long depth = 0;
+  if (!bench_mode) {
+    char* end;
+    depth = std::strtol(argv[2], &end, 10);
+    if (*end != '\0' || depth < 1 || depth > MAX_PLY - 2) {
+      std::fprintf(stderr, "vornak-perft: the depth must be a number from 1 to %d\n", MAX_PLY - 2);
+      return 2;
+    }
   }
   init_position_tables();
   if (!init_ray_tables()) {
@@ -60,43 +93,25 @@ int main(int argc, char** argv) {
     return 1;
   }
   new_game();
-  const char* error = nullptr;
-  if (!set_position_from_fen(argv[1], &error)) {
-    std::fprintf(stderr, "vornak-perft: invalid FEN: %s\n", error);
-    return 2;
-  }
-  const int side = side_to_move;
   ply = 1;
   ply_first_move[1] = 0;
-  const auto start = std::chrono::steady_clock::now();
-  uint64_t total = 0;
-  if (argc == 4) {
-    generate_moves(side);
-    const int last = ply_first_move[2];
-    for (int i = ply_first_move[1]; i < last; i++) {
-      const MoveEntry entry = move_stack[i];
-      make_move(side, entry);
-      if (!in_check(side)) {
-        uint64_t count = 1;
-        if (depth > 1) {
-          ply = 2;
-          count = perft(side ^ 1, depth - 1);
-          ply = 1;
-        }
-        print_square(entry.from);
-        print_square(entry.to);
-        if (is_promotion(entry.flags)) std::printf("%c", " pnbrqk"[entry.flags & 7]);
-        std::printf(" %llu\n", static_cast<unsigned long long>(count));
-        total += count;
-      }
-      unmake_move(side, entry);
-    }
+  int status = 0;
+  if (bench_mode) {
+    status = bench();
   } else {
-    total = perft(side, depth);
+    const char* error = nullptr;
+    if (!set_position_from_fen(argv[1], &error)) {
+      std::fprintf(stderr, "vornak-perft: invalid FEN: %s\n", error);
+      free_ray_tables();
+      return 2;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t total = divide_mode ? divide(side_to_move, depth) : perft(side_to_move, depth);
+    const double seconds = seconds_since(start);
+    std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
+    std::fflush(stdout);
+    std::fprintf(stderr, "time %.3f s, %.0f leaf nodes per second\n", seconds, seconds > 0 ? total / seconds : 0.0);
   }
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("nodes %llu\n", static_cast<unsigned long long>(total));
-  std::fprintf(stderr, "time %.3f s, %.0f leaf nodes per second\n", seconds, seconds > 0 ? total / seconds : 0.0);
   free_ray_tables();
-  return 0;
+  return status;
 }
