@@ -37,6 +37,10 @@ int piece_of_letter(char c) {
 
 }  // namespace
 
+PgnReader::PgnReader(std::string text) : text_(std::move(text)) {
+  if (text_.compare(0, 3, "\xEF\xBB\xBF") == 0) text_.erase(0, 3);
+}
+
 const std::string* PgnGame::tag(const char* name) const {
   for (const auto& t : tags)
     if (t.first == name) return &t.second;

@@ -25,7 +25,8 @@ struct PgnGame {
 // where the next game's tags begin.
 class PgnReader {
  public:
-  explicit PgnReader(std::string text) : text_(std::move(text)) {}
+  // A leading UTF-8 byte-order mark is skipped.
+  explicit PgnReader(std::string text);
   // Reads the next game; false at the end of the text.
   bool next(PgnGame* game);
 

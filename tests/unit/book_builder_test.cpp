@@ -205,6 +205,17 @@ TEST(BookBuilder, CountsResultsAndAverageRatingsPerPosition) {
   }
 }
 
+TEST(BookBuilder, AFileWithAByteOrderMarkAndCrLfLinesGivesTheSameBook) {
+  std::string windows = "\xEF\xBB\xBF";
+  for (const char* c = KNOWN_GAMES; *c != '\0'; c++) windows += *c == '\n' ? std::string("\r\n") : std::string(1, *c);
+  BuildRun plain = build(KNOWN_GAMES), converted = build(windows);
+  ASSERT_EQ(converted.status, 0) << converted.err;
+  EXPECT_EQ(converted.out, plain.out);
+  EXPECT_EQ(converted.err, plain.err);
+  EXPECT_EQ(read_text(converted.dir + "/book.dat"), read_text(plain.dir + "/book.dat"));
+  EXPECT_EQ(read_text(converted.dir + "/book.ind"), read_text(plain.dir + "/book.ind"));
+}
+
 TEST(BookBuilder, OptionsLimitPliesGamesAndSetTheDefaultRating) {
   struct Case {
     const char* options;
