@@ -108,8 +108,8 @@ class BookFiles {
   // Data records in reverse order, so that the record numbers matter.
   explicit BookFiles(const std::vector<TestRecord>& records) : BookFiles(files_of(records)) {}
   ~BookFiles() {
-    std::fclose(book_index_file);
-    std::fclose(book_data_file);
+    if (book_index_file != nullptr) std::fclose(book_index_file);
+    if (book_data_file != nullptr) std::fclose(book_data_file);
     book_index_file = book_data_file = nullptr;
     book_index_entries = 0;
     std::remove((dir_ + "/book.ind").c_str());
