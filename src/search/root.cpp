@@ -40,7 +40,6 @@ constexpr int LATER_FAIL_HIGH_STEP = 60;
 constexpr int PREFERRED_BONUS = 50;        // root bonus of a move of the preference table
 constexpr int THREAT_BONUS = 3;            // a quiet move that meets a threat
 constexpr int EARLY_PIECE_PENALTY = 7;     // early queen or king moves
-constexpr int BOOK_CHECK_WINDOW = 150;     // window of the book candidates' check search
 constexpr int TT_AGE_LIMIT = 250;          // tt_age wraps from above this to 1
 constexpr int PV_LAST_PLY = 46;            // the principal variation is read up to this ply
 
