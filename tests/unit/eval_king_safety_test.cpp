@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-// These tests run a full evaluation; they are built once the driver, the
-// pawn structure, the piece terms and the endgame evaluation are in the tree.
-#if __has_include("eval/evaluate.h") && __has_include("eval/pawn_structure.h") && \
-    __has_include("eval/bishop.h") && __has_include("eval/endgame.h")
-
 #include <cctype>
 #include <string>
 
@@ -270,5 +265,3 @@ TEST(KingSafetyTerm, TermsAreColourMirrorImages) {
 }
 
 }  // namespace
-
-#endif
