@@ -52,7 +52,7 @@ void set_root(const std::string& fen, int engine) {
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen.c_str(), &error)) << fen << ": " << (error ? error : "");
   prepare_root_counts();
-  score_table_enabled = false;
+  clear_score_table();  // a full evaluation, not a cached one
   engine_side = static_cast<uint8_t>(engine);
   ply = 1;
 }

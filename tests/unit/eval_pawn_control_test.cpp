@@ -48,7 +48,7 @@ void evaluate_fully(const std::string& fen) {
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen.c_str(), &error)) << fen << ": " << (error ? error : "");
   prepare_root_counts();
-  score_table_enabled = false;
+  clear_score_table();  // a full evaluation, not a cached one
   engine_side = WHITE;
   ply = 1;
   uint8_t exact = 0;
