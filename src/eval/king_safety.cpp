@@ -5,12 +5,11 @@
 
 #include "board/position.h"
 #include "eval/attack_map.h"
+#include "eval/bishop.h"
 #include "eval/endgame.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
 #include "eval/pawn_structure.h"
-#include "eval/bishop.h"
-#include "eval/evaluate.h"
 #include "eval/rook.h"
 #include "search/search.h"
 

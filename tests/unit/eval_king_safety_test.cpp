@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-// These tests run a full evaluation; they are built once the driver, the
-// pawn structure, the piece terms and the endgame evaluation are in the tree.
-#if __has_include("eval/evaluate.h") && __has_include("eval/pawn_structure.h") && \
-    __has_include("eval/bishop.h") && __has_include("eval/endgame.h")
-
 #include <cctype>
 #include <string>
 
@@ -57,7 +52,7 @@ void set_root(const std::string& fen, int engine) {
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen.c_str(), &error)) << fen << ": " << (error ? error : "");
   prepare_root_counts();
-  score_table_enabled = false;
+  clear_score_table();  // a full evaluation, not a cached one
   engine_side = static_cast<uint8_t>(engine);
   ply = 1;
 }
@@ -270,5 +265,3 @@ TEST(KingSafetyTerm, TermsAreColourMirrorImages) {
 }
 
 }  // namespace
-
-#endif

@@ -1,10 +1,5 @@
 #include <gtest/gtest.h>
 
-// These tests run a full evaluation; they are built once the driver, the
-// pawn structure, the piece terms and the endgame evaluation are in the tree.
-#if __has_include("eval/evaluate.h") && __has_include("eval/pawn_structure.h") && \
-    __has_include("eval/bishop.h") && __has_include("eval/endgame.h")
-
 #include <cctype>
 #include <string>
 
@@ -53,7 +48,7 @@ void evaluate_fully(const std::string& fen) {
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen.c_str(), &error)) << fen << ": " << (error ? error : "");
   prepare_root_counts();
-  score_table_enabled = false;
+  clear_score_table();  // a full evaluation, not a cached one
   engine_side = WHITE;
   ply = 1;
   uint8_t exact = 0;
@@ -244,5 +239,3 @@ TEST(CentreAndDevelopment, CentreSquaresAndHomeMinors) {
 }
 
 }  // namespace
-
-#endif

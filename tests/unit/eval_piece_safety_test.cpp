@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-// These tests read the attack maps; they are built once the maps and the
-// material module are in the tree.
-#if __has_include("eval/attack_map.h") && __has_include("eval/material.h")
-
 #include <cctype>
 #include <string>
 
@@ -135,5 +131,3 @@ TEST(PinnedPiecePenalty, SkewerMarkNamesTheSquareBehind) {
 }
 
 }  // namespace
-
-#endif
