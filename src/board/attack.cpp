@@ -71,23 +71,24 @@ int16_t square_attacked(int square, int by) {
   return 0;
 }
 
-bool in_check(int colour) {
-  const int king = piece_list[colour][0], enemy = colour ^ 1;
-  if (pawn_attacks[enemy][king] != 0 || distance[king][piece_list[enemy][0]] == 1) return true;
-  // each enemy man on a line or a knight's jump from the king: a knight
+bool attacked_by_men(int square, int by) {
+  if (pawn_attacks[by][square] != 0 || distance[square][piece_list[by][0]] == 1) return true;
+  // each man of `by` on a line or a knight's jump from the square: a knight
   // attacks, a slider when the squares between are empty. Entry 0 is walked
   // too: after a king capture (searched from a position whose side not to
   // move stands in check) another piece takes it, and the board walk still
   // sees that piece.
-  for (int i = piece_count[enemy]; i >= 0; i--) {
-    const int from = piece_list[enemy][i];
+  for (int i = piece_count[by]; i >= 0; i--) {
+    const int from = piece_list[by][i];
     const int kind = piece_board[from];
-    if (!(lines.reach[king][from] & reach_of_kind[kind])) continue;
+    if (!(lines.reach[square][from] & reach_of_kind[kind])) continue;
     if (kind == KNIGHT) return true;
-    const int step = lines.step[king][from];
-    int u = king + step;
+    const int step = lines.step[square][from];
+    int u = square + step;
     while (u != from && color_board[u] == NO_COLOR) u += step;
     if (u == from) return true;
   }
   return false;
 }
+
+bool in_check(int colour) { return attacked_by_men(piece_list[colour][0], colour ^ 1); }

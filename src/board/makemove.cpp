@@ -314,8 +314,8 @@ int castle(int side, int king_from, int king_to, int mode) {
     return piece_board[king_from] == KING && color_board[king_from] == side && piece_board[rook.rook_from] == ROOK &&
            color_board[rook.rook_from] == side && moved_count[king_from] == 0 && moved_count[rook.rook_from] == 0 &&
            color_board[king_to] == NO_COLOR && color_board[rook.rook_to] == NO_COLOR &&
-           color_board[king_to - 1] == NO_COLOR && !square_attacked(king_from, other) &&
-           !square_attacked(king_to, other) && !square_attacked(rook.rook_to, other);
+           color_board[king_to - 1] == NO_COLOR && !attacked_by_men(king_from, other) &&
+           !attacked_by_men(king_to, other) && !attacked_by_men(rook.rook_to, other);
   }
   const bool making = mode == 1;
   // Unmaking runs the same writes with the squares exchanged.
