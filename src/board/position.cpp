@@ -6,6 +6,7 @@
 
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "eval/material.h"
 #include "eval/pawn_structure.h"
 #include "pending/shell.h"
 #include "search/search.h"
@@ -144,6 +145,7 @@ static void reset_game_state() {
   ponder_move = 0;
   iteration_depth = 0;
   book_allowed = 1;
+  game_phase = NO_PHASE;
   if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   if (!fritz_mode) {

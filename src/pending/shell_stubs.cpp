@@ -13,7 +13,4 @@ void think(int, int) {}
 
 bool allocate_tt_array(int) { return true; }
 void free_tt_tables() {}
-bool allocate_score_table() { return true; }
-void free_score_table() {}
 void clear_tt_tables() {}
-void clear_score_table() {}

@@ -1,0 +1,35 @@
+// Attack maps: per colour and square, how many of the colour's king and
+// pieces attack it and which kinds; pins, x-rays and batteries found along
+// the sliders' rays. Pawn attacks are not in them (see pawn_attacks).
+#pragma once
+#include <cstdint>
+
+// --- constants: attacker-kind bits in the high byte of a map word ---
+constexpr uint16_t ATK_KING = 0x0100;
+constexpr uint16_t ATK_QUEEN = 0x0200;
+constexpr uint16_t ATK_ROOK = 0x0400;
+constexpr uint16_t ATK_BISHOP = 0x0800;
+constexpr uint16_t ATK_KNIGHT = 0x1000;
+constexpr uint16_t ATK_PAWN = 0x2000;
+constexpr uint16_t ATK_COUNT_MASK = 0x00FF;  // low byte: number of attackers
+
+// --- global tables ---
+extern uint16_t attack_map[2][64];      // [colour][square]: attacker count + kind bits
+extern int16_t pin_info[64];            // [square]: kind of the man behind, or its square * 256 + attacker kind
+extern int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
+extern uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
+extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that attacker (0 for none)
+
+// Number of attackers in a map word.
+inline int attack_count(uint16_t word) { return word & ATK_COUNT_MASK; }
+
+// --- functions ---
+// Clears `map`, clears the marks on the squares of the other colour's men and
+// enters the attacks of the colour's king.
+void map_king_attacks(int colour, uint16_t* map);
+// Enters the attacks of the colour's knights, bishops, rooks and queens and
+// writes the pin, x-ray and battery marks.
+void map_piece_attacks(int colour, uint16_t* map);
+// The four map calls of a full evaluation in their order: kings of `side`
+// and of the other colour, then pieces of `side` and of the other colour.
+void map_all_attacks(int side);
