@@ -1,0 +1,586 @@
+#include "search/root.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iterator>
+
+#include "board/attack.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "pending/search.h"
+#include "search/game_end.h"
+#include "search/ordering.h"
+#include "search/search.h"
+#include "search/time_control.h"
+#include "search/tt.h"
+
+uint16_t pv[PLY_SLOTS];
+uint16_t pv_flags[PLY_SLOTS];
+int16_t legal_count;
+int16_t done_count;
+uint16_t preferred_move;
+uint8_t tt_age;
+MoveEntry* root_move;
+int8_t max_iteration_depth = MAX_PLY;
+
+namespace {
+constexpr int ASPIRATION = 30;             // half window around the previous score
+constexpr int FIRST_WINDOW = 230;          // half window after the first iteration
+constexpr int FLOOR_MARGIN = 75;           // floors lie this far below the root score
+constexpr int FAIL_LOW_STEP = 80;          // first widening of a failing first move
+constexpr int FAIL_HIGH_STEP = 80;
+constexpr int LATER_WINDOW = 15;           // null-ish window of the later root moves
+constexpr int LATER_FAIL_HIGH_STEP = 60;
+constexpr int PREFERRED_BONUS = 50;        // root bonus of a move of the preference table
+constexpr int THREAT_BONUS = 3;            // a quiet move that meets a threat
+constexpr int EARLY_PIECE_PENALTY = 7;     // early queen or king moves
+constexpr int BOOK_CHECK_WINDOW = 150;     // window of the book candidates' check search
+constexpr int TT_AGE_LIMIT = 250;          // tt_age wraps from above this to 1
+constexpr int PV_LAST_PLY = 46;            // the principal variation is read up to this ply
+
+struct Preference {
+  uint32_t key;  // hash_hi of the root position
+  uint16_t move;
+};
+constexpr uint16_t sq(char file, char rank) { return static_cast<uint16_t>((rank - '1') * 8 + (file - 'a')); }
+constexpr uint16_t mv(const char* text) {
+  return static_cast<uint16_t>(sq(text[0], text[1]) << 6 | sq(text[2], text[3]));
+}
+// Root positions with a move the engine prefers.
+constexpr Preference PREFERENCES[] = {
+    {0x055EE162, mv("f5f6")}, {0x13016D18, mv("e4e5")}, {0x134BBDEE, mv("e5e4")}, {0x225E405F, mv("c5e6")},
+    {0x23937EB0, mv("g7h6")}, {0x266636C3, mv("c6d8")}, {0x2B2567EC, mv("g2h3")}, {0x2BFFC980, mv("c3d1")},
+    {0x42339946, mv("g3g4")}, {0x90D2F5C9, mv("g6g5")}, {0xBD34B082, mv("c3b1")}, {0xC2E5F930, mv("e2f1")},
+    {0xD073013B, mv("e7f8")}, {0xE083CE2C, mv("f4f3")},
+};
+
+// What the root keeps across the iterations of one think.
+struct RootState {
+  int side;
+  int first, last;         // the root list in move_stack
+  int e0;                  // root evaluation
+  int h;                   // extension horizon increment
+  uint8_t phase;           // game_phase of the root position
+  bool in_check;           // side is in check at the root
+  int alpha_w, beta_w;     // aspiration window
+  int p1, p2;              // scores of the previous two iterations
+  int b;                   // best score of the current iteration
+  int best_index;          // its move
+  bool stable;             // the best move has not changed between iterations
+  uint16_t iteration_best[PLY_SLOTS];  // [iteration]: its best move
+};
+RootState R;
+MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  // stands for the root move when there is none
+
+uint16_t word_of(const MoveEntry& m) { return move_word(m.from, m.to); }
+
+void print_line(const MoveEntry& m, int score, int kind) {
+  print_thinking(m.from, m.to, done_count, legal_count, score, pv, pv_flags, kind);
+}
+
+// The root move's squares for the extension rules of the ply below.
+void set_root_squares(const MoveEntry& m) {
+  capture_square[1] = (m.flags & FLAG_CAPTURE) ? static_cast<uint8_t>(m.to + 1) : 0;
+  advance_flag[1] = (m.flags & FLAG_ADVANCE) ? m.to : 0;
+}
+
+void set_null_reduction() { null_reduction = selectivity == 2 ? 3 : 2; }
+
+// Selection-orders the root list by score, one pick per place.
+void order_root_list() {
+  for (int i = R.first; i <= R.last; ++i) pick_best(i, R.last);
+}
+
+void clear_search_state() {
+  std::fill(std::begin(node_flags), std::end(node_flags), 0);
+  std::fill(std::begin(ext_count), std::end(ext_count), 0);
+  std::fill(std::begin(frac_ext), std::end(frac_ext), 0);
+  std::fill(std::begin(check_count), std::end(check_count), 0);
+  std::fill(std::begin(null_count), std::end(null_count), 0);
+  std::fill(std::begin(capture_square), std::end(capture_square), 255);
+  std::fill(std::begin(advance_flag), std::end(advance_flag), 0);
+  std::fill(std::begin(recapture_flag), std::end(recapture_flag), 0);
+  std::fill(std::begin(material_at_ply), std::end(material_at_ply), 0);
+  std::fill(std::begin(positional_at_ply), std::end(positional_at_ply), 0);
+  std::fill(std::begin(full_eval_ply), std::end(full_eval_ply), 0);
+  std::fill(std::begin(root_move_bonus), std::end(root_move_bonus), 0);
+  std::fill(std::begin(pv), std::end(pv), 0);
+  std::fill(std::begin(pv_flags), std::end(pv_flags), 0);
+  std::fill(std::begin(ply_first_move), std::end(ply_first_move), 0);
+  reset_ordering();
+  clear_book_candidates();
+}
+
+// The book may be asked for the candidate just made.
+bool book_may_be_asked(int mode) {
+  if (iteration_depth != 0 || game_ply >= 60 || !book_allowed || !book_enabled) return false;
+  if (analyze_mode && mode != THINK_BOOK) return false;
+  return game_ply < 3 || game_record[game_ply - 1].book_flag || game_record[game_ply - 2].book_flag;
+}
+
+// Asks the book for the candidate on the board and, when it is there, checks
+// it with a quiescence search around the root evaluation.
+bool ask_book(const MoveEntry& m) {
+  if (!book_probe(m.from, m.to, book_move_count, R.side)) return false;
+  ++book_move_count;
+  floor_odd = static_cast<int16_t>(R.e0 - FLOOR_MARGIN);
+  floor_even = static_cast<int16_t>(-FLOOR_MARGIN - R.e0);
+  set_null_reduction();
+  extension_horizon = static_cast<int8_t>(R.h);
+  ply = 2;
+  const int v = -search(R.side ^ 1, 0, -(R.e0 + BOOK_CHECK_WINDOW), -(R.e0 - BOOK_CHECK_WINDOW), 0);
+  ply = 1;
+  book_set_check(book_move_count, static_cast<int16_t>(v - R.e0));
+  return true;
+}
+
+// Lists the root moves, drops the illegal ones to -9999, and asks the book.
+bool screen_root_moves(int mode) {
+  bool book_found = false;
+  hash_move = 0;
+  generate_moves(R.side);
+  R.first = ply_first_move[1];
+  R.last = ply_first_move[2] - 1;
+  legal_count = 0;
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    root_move = &m;
+    set_root_squares(m);
+    make_move(R.side, m);
+    if (in_check(R.side)) {
+      m.score = static_cast<int16_t>(1 - MATE_SCORE);
+      unmake_move(R.side, m);
+      continue;
+    }
+    ++legal_count;
+    if (book_may_be_asked(mode) && ask_book(m)) book_found = true;
+    if (m.score < -10000) m.score = static_cast<int16_t>(m.score + 32000);  // history scores
+    unmake_move(R.side, m);
+  }
+  return book_found;
+}
+
+// Puts the book's choice first and ends the search before it starts.
+void play_from_book(uint16_t choice) {
+  for (int i = R.first; i <= R.last; ++i) move_stack[i].score = word_of(move_stack[i]) == choice ? 1 : -1;
+  pick_best(R.first, R.last);
+  abort_search = 1;
+}
+
+// Iteration 1: every legal move with a full window at depth 0.
+void first_iteration() {
+  floor_odd = floor_even = -MATE_BOUND;
+  order_root_list();
+  iteration_depth = 1;
+  int best = NO_SCORE;
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    make_move(R.side, m);
+    if (in_check(R.side)) {
+      unmake_move(R.side, m);
+      continue;
+    }
+    root_move = &m;
+    root_move_bonus[1] = 0;
+    ++node_count;
+    extension_horizon = static_cast<int8_t>(1 + R.h);
+    set_null_reduction();
+    set_root_squares(m);
+    ply = 2;
+    const int score = -search(R.side ^ 1, 0, -WINDOW_LIMIT, WINDOW_LIMIT, 0);
+    ply = 1;
+    m.score = static_cast<int16_t>(score);
+    if (score > best) {
+      best = score;
+      pv[1] = word_of(m);
+      pv[2] = 0;
+      pv_flags[1] = static_cast<uint16_t>(m.flags);
+    }
+    if (in_check(R.side ^ 1)) m.flags |= ROOT_GIVES_CHECK;
+    unmake_move(R.side, m);
+  }
+  order_root_list();
+  root_move = &move_stack[R.first];
+  for (int i = R.first; i <= R.last; ++i)
+    if (word_of(move_stack[i]) == pv[1]) {
+      root_move = &move_stack[i];
+      break;
+    }
+  R.alpha_w = best - FIRST_WINDOW;
+  R.beta_w = best + FIRST_WINDOW;
+  if (best - FIRST_WINDOW < -WINDOW_LIMIT) {
+    R.alpha_w = -WINDOW_LIMIT;
+    R.beta_w = -MATE_BOUND;
+  }
+  R.p1 = best;
+  R.p2 = R.e0;
+  floor_odd = static_cast<int16_t>(best - FLOOR_MARGIN);
+  floor_even = static_cast<int16_t>(-FLOOR_MARGIN - best);
+}
+
+// Bonuses the evaluation gives the root move under search (the move is made).
+void root_bonuses(const MoveEntry& m) {
+  if (root_move_bonus[1] <= 0) {
+    if ((m.flags & ROOT_THREAT) && !(m.flags & (ROOT_GIVES_CHECK | FLAG_CAPTURE))) root_move_bonus[1] += THREAT_BONUS;
+    const int moved = is_promotion(m.flags) ? int{PAWN} : int{piece_board[m.to]};
+    if ((moved == QUEEN && R.phase == 0) || (moved == KING && R.phase < 2)) root_move_bonus[1] -= EARLY_PIECE_PENALTY;
+  }
+  if (R.phase >= 2 && (m.flags & FLAG_ADVANCE) && !(m.flags & (FLAG_CAPTURE | FLAG_EP)) &&
+      (!square_attacked(m.to, R.side ^ 1) || square_attacked(m.to, R.side))) {
+    const int r = R.side == WHITE ? rank_of(m.to) : 7 - rank_of(m.to);
+    root_move_bonus[1] += static_cast<int16_t>(r * (R.alpha_w <= -120 ? 8 : 4));
+  }
+}
+
+// The iteration's new best move (the move is still on the board).
+void new_best(MoveEntry& m, int i, int s) {
+  m.score = static_cast<int16_t>(s);
+  R.alpha_w = R.b = s;
+  pv[1] = word_of(m);
+  pv_flags[1] = static_cast<uint16_t>(m.flags);
+  read_principal_variation(R.side);
+  R.best_index = i;
+}
+
+// The first move of an iteration, searched in the window of the previous one.
+void search_first_move(MoveEntry& m, int i) {
+  const int opp = R.side ^ 1;
+  const int d = iteration_depth - 1;
+  int s = -search(opp, d, -R.beta_w, -R.alpha_w, 0);
+  if (abort_search) {
+    m.score = static_cast<int16_t>(R.p1);
+    return;
+  }
+  if (s <= R.alpha_w) {
+    const int a = std::max(s - FAIL_LOW_STEP, -WINDOW_LIMIT);
+    if (iteration_depth > 4 && !R.stable && -250 < R.p1 && R.p1 < 500) time_extension = 1;
+    print_line(m, s, 1);
+    poll_input(2);
+    int r = -search(opp, d, -R.beta_w, -a, 0);
+    if (!abort_search) {
+      s = r;
+      if (s <= a && !(blitz_active == 2 && s <= 100)) {
+        print_line(m, s, 2);
+        r = -search(opp, d, -R.beta_w, WINDOW_LIMIT, 0);
+        if (!abort_search) s = r;
+      }
+    }
+  } else if (s >= R.beta_w) {
+    const int b = std::min(s + FAIL_HIGH_STEP, WINDOW_LIMIT);
+    print_line(m, s, 3);
+    int r = -search(opp, d, -b, -R.alpha_w, 0);
+    if (!abort_search) {
+      s = r;
+      if (s >= b) {
+        print_line(m, s, 4);
+        r = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
+        if (!abort_search) s = std::max(s, r);
+      }
+    }
+  } else if (iteration_depth > 6 && s < R.p1 - 25 && s < 150) {
+    add_reserve_share(6);
+  }
+  new_best(m, i, s);
+  if (iteration_depth > 2 && word_of(m) != R.iteration_best[iteration_depth - 1]) R.stable = false;
+  print_line(m, R.alpha_w, 5);
+}
+
+// A later move becomes the iteration's best with s.
+void later_move_best(MoveEntry& m, int i, int s) {
+  if (time_extension && (s > R.p1 - 25 || s > 100)) time_extension = 0;
+  new_best(m, i, s);
+  print_line(m, s, 5);
+}
+
+// A later move, searched in a narrow window above the best so far.
+void search_later_move(MoveEntry& m, int i) {
+  const int opp = R.side ^ 1;
+  const int d = iteration_depth - 1;
+  int s = -search(opp, d, -(R.alpha_w + LATER_WINDOW), -R.alpha_w, 0);
+  if (abort_search) return;
+  if (s <= R.alpha_w) {
+    m.score = static_cast<int16_t>(s);
+    return;
+  }
+  if (s < R.alpha_w + LATER_WINDOW) {
+    later_move_best(m, i, s);
+    return;
+  }
+  // fail high: re-search in a wider window
+  const int b = std::min(s + LATER_FAIL_HIGH_STEP, WINDOW_LIMIT);
+  int f = s;
+  const uint8_t extension_before = time_extension;
+  if (s > R.p1 - 25) time_extension = 0;
+  {
+    const uint16_t alone[3] = {0, word_of(m), 0};
+    const uint16_t alone_flags[3] = {0, static_cast<uint16_t>(m.flags), 0};
+    print_thinking(m.from, m.to, done_count, legal_count, s, alone, alone_flags, 6);
+  }
+  int r = -search(opp, d, -b, -R.alpha_w, 0);
+  if (!abort_search) {
+    s = r;
+    if (s > R.p1 - 25) {
+      time_extension = 0;
+      f = s;
+      give_back_time();
+    } else {
+      time_extension = extension_before;
+    }
+    if (s >= b && !abort_search) {
+      print_line(m, s, 4);
+      r = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
+      if (!abort_search) s = r;
+      s = std::max(s, f);
+    }
+  }
+  if (abort_search) {
+    later_move_best(m, i, f);  // its fail-high is trusted
+  } else if (s <= R.alpha_w) {
+    m.score = static_cast<int16_t>(s);
+    print_line(m, R.b, 5);
+  } else {
+    later_move_best(m, i, s);
+  }
+}
+
+// A move that repeats the position a third time or completes 100 plies
+// without capture or pawn move draws (the move is on the board).
+void mark_draw(MoveEntry& m) {
+  const int g = game_ply;
+  const int l = last_irreversible_ply;
+  int matches = 0;
+  if (g - 3 > 0 && game_record[g - 3].hash_lo == hash_lo) ++matches;
+  for (int k = g - 5; k >= l && k > 0; k -= 2)
+    if (game_record[k].hash_lo == hash_lo) ++matches;
+  if (matches >= 2 || g - l > 99) {
+    m.score = draw_score;
+    m.flags |= ROOT_DRAW;
+  }
+}
+
+// One iteration over the root list.
+void iterate() {
+  ++iteration_depth;
+  time_extension = 0;
+  borrowed_time = 0;
+  done_count = 0;
+  const int alpha_start = R.alpha_w;
+  R.b = NO_SCORE;
+  R.best_index = R.first;
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    root_move_bonus[1] = 0;
+    root_move = &m;
+    make_move(R.side, m);
+    if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
+    if (in_check(R.side)) {
+      m.score = static_cast<int16_t>(1 - MATE_SCORE);
+      unmake_move(R.side, m);
+      continue;
+    }
+    set_null_reduction();
+    frac_ext[1] = 0;
+    extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
+    ++done_count;
+    const bool first_move = done_count == 1;
+    if (first_move) print_line(m, R.alpha_w + ASPIRATION, 0);
+    set_root_squares(m);
+    root_bonuses(m);
+    ++node_count;
+    ply = 2;
+    if (first_move) {
+      floor_odd = static_cast<int16_t>(R.p1 - FLOOR_MARGIN);
+      floor_even = static_cast<int16_t>(-FLOOR_MARGIN - R.p1);
+      const bool lends = iteration_depth > 24;
+      if (lends) lend_time(extra_time / 6);
+      search_first_move(m, i);
+      if (lends) {
+        target_time -= borrowed_time;
+        extra_time += borrowed_time;
+        borrowed_time = 0;
+      }
+    } else {
+      floor_odd = static_cast<int16_t>(R.alpha_w - FLOOR_MARGIN);
+      floor_even = static_cast<int16_t>(-FLOOR_MARGIN - R.alpha_w);
+      search_later_move(m, i);
+    }
+    ply = 1;
+    mark_draw(m);
+    unmake_move(R.side, m);
+    poll_input(2);
+    borrowed_time = 0;
+    if (first_move && iteration_depth > 4) first_move_time_rules(m, m.score, R.p1, R.stable, R.in_check);
+    if (iteration_depth > 3 && abort_search) break;
+  }
+
+  // after the iteration's moves
+  if (legal_count == 1 && iteration_depth > 3 && !background_search) abort_search = 1;
+  if (R.best_index != R.first) {
+    const MoveEntry best = move_stack[R.best_index];
+    std::copy_backward(&move_stack[R.first], &move_stack[R.best_index], &move_stack[R.best_index + 1]);
+    move_stack[R.first] = best;
+  }
+  if (!abort_search)
+    tt_store(R.side, iteration_depth, R.b, R.b > alpha_start ? TT_EXACT : TT_UPPER, word_of(move_stack[R.first]), 1);
+  root_move = &move_stack[R.first];
+  for (int i = R.first; i <= R.last; ++i)
+    if (word_of(move_stack[i]) == pv[1]) {
+      root_move = &move_stack[i];
+      break;
+    }
+  poll_input(2);
+  const int s = root_move->score;
+  if (iteration_end_stop(s, R.p1, R.p2, pv[1] == R.iteration_best[iteration_depth - 1])) abort_search = 1;
+  // the principal variation strengthens the killers it matches
+  for (int p = 1; p <= MAX_PLY; ++p) {
+    if (pv[p] == killer1[p]) ++killer1_count[p];
+    if (pv[p] == killer2[p] && ++killer2_count[p] > killer1_count[p]) {
+      std::swap(killer1[p], killer2[p]);
+      std::swap(killer1_count[p], killer2_count[p]);
+    }
+    mate_killer[p] = 0;
+  }
+  if (s <= 2 - MATE_SCORE) abort_search = 1;
+  if (!abort_search) {
+    R.alpha_w = s - ASPIRATION;
+    R.beta_w = s + ASPIRATION;
+    R.iteration_best[iteration_depth] = pv[1];
+    R.p2 = R.p1;
+    R.p1 = s;
+  }
+}
+}  // namespace
+
+void read_principal_variation(int side) {
+  const int saved_ply = ply;
+  uint32_t keys[PLY_SLOTS];
+  MoveEntry made[PLY_SLOTS];
+  int made_count = 0;
+  keys[1] = game_record[game_ply].hash_lo;  // the root position
+  int stm = side ^ 1;
+  int p = 2;
+  for (; p <= PV_LAST_PLY; ++p, stm ^= 1) {
+    keys[p] = hash_lo;
+    const TTEntry& e = tt_slot(stm);
+    if (e.check != hash_hi || e.depth < -31 || (e.flags & TT_UPPER)) {
+      pv[p] = 0;
+      break;
+    }
+    pv[p] = e.move;
+    if (!move_stack_has_room() || !game_record_has_room()) {
+      pv[p] = 0;
+      break;
+    }
+    ply = static_cast<int8_t>(p);
+    generate_moves(stm);
+    const MoveEntry* found = nullptr;
+    for (int i = ply_first_move[p]; i < ply_first_move[p + 1]; ++i)
+      if (word_of(move_stack[i]) == e.move) {
+        found = &move_stack[i];
+        break;
+      }
+    if (!found) {
+      pv[p] = 0;
+      break;
+    }
+    pv_flags[p] = static_cast<uint16_t>(found->flags);
+    made[made_count] = *found;
+    make_move(stm, made[made_count]);
+    if (in_check(stm)) {
+      unmake_move(stm, made[made_count]);
+      pv[p] = 0;
+      pv_flags[p] = 0;
+      break;
+    }
+    ++made_count;
+    if ((p & 1) && p > 6) {
+      bool cycle = false;
+      for (int k = p - 4; k > 0; k -= 2) cycle = cycle || keys[k] == keys[p];
+      if (cycle) {
+        pv[p + 1] = 0;
+        break;
+      }
+    }
+  }
+  if (p > PV_LAST_PLY) pv[p] = 0;
+  // take the variation back; made[k] was made by the side to move at ply k + 2
+  for (int k = made_count - 1; k >= 0; --k) unmake_move((side ^ 1) ^ (k & 1), made[k]);
+  ply = static_cast<int8_t>(saved_ply);
+}
+
+void think(int side, int mode) {
+  // 1. entry
+  abort_search = 0;
+  stop_requested = 0;
+  hash_move = 0;
+  blitz_active = 0;
+  in_probe = 0;
+  background_search = (mode == THINK_PONDER || analyze_mode) ? 1 : 0;
+  if (mode == THINK_PLAY) ponder_move = 0;
+
+  // 2. search state
+  clear_search_state();
+  ply = 1;
+  last_to_square = NO_SQUARE;
+  R = RootState{};
+  R.side = side;
+  R.stable = true;
+
+  // 3. side and clock
+  engine_side = static_cast<uint8_t>(side);
+  search_start_time = static_cast<int64_t>(std::time(nullptr));
+
+  // 4. root evaluation
+  prepare_root_counts();
+  uint8_t exact = 0;
+  R.e0 = evaluate(static_cast<int8_t>(side), 0, -WINDOW_LIMIT, WINDOW_LIMIT, &exact);
+  material_at_ply[0] = material_at_ply[1] = static_cast<int16_t>(R.e0);
+  R.phase = game_phase;
+  R.alpha_w = R.e0 - ASPIRATION;
+  R.beta_w = R.e0 + ASPIRATION;
+  if (mode != THINK_BOOK && ++tt_age > TT_AGE_LIMIT) tt_age = 1;
+
+  // 5. time
+  if (mode != THINK_BOOK) allocate_time(side);
+  R.h = target_time <= 15 ? 1 : target_time <= 120 ? 2 : 4;
+  node_count = 0;
+  next_poll_nodes = 0;
+
+  // 6. root moves and the book
+  const bool book_found = screen_root_moves(mode);
+
+  // 7. no move, or a book move
+  if (legal_count == 0) {
+    abort_search = 1;
+    root_move = R.last >= R.first ? &move_stack[R.first] : &no_move;
+    root_move->score = static_cast<int16_t>(1 - MATE_SCORE);
+  } else if (book_found) {
+    const uint16_t choice = book_choose(side, mode);
+    if (mode != THINK_BOOK) play_from_book(choice);
+    root_move = &move_stack[R.first];
+  }
+  if (mode == THINK_BOOK) {  // the book command never searches or plays
+    iteration_depth = 0;
+    return;
+  }
+
+  // 8. preference table and check at the root
+  preferred_move = 0;
+  for (const Preference& p : PREFERENCES)
+    if (p.key == hash_hi) preferred_move = p.move;
+  R.in_check = in_check(side);
+  if (R.in_check) {
+    node_flags[1] |= NODE_IN_CHECK;
+    check_count[1] = 1;
+  }
+
+  // 9.-11. iterative deepening
+  if (!abort_search) {
+    first_iteration();
+    while (!abort_search && iteration_depth < max_iteration_depth) iterate();
+  }
+
+  // 12. play the move
+  finish_think(side, book_found);
+  iteration_depth = 0;
+}

@@ -1,0 +1,29 @@
+// The root search: think, iterative deepening, the principal variation.
+#pragma once
+#include <cstdint>
+#include "board/movegen.h"
+
+// --- marks on root entries (bits generation never sets) ---
+constexpr uint32_t ROOT_GIVES_CHECK = 0x100;   // the move gives check
+constexpr uint32_t ROOT_DRAW = 0x400;          // the move draws (repetition, 100 plies, stalemate, ...)
+constexpr uint32_t ROOT_THREAT = 0x2000;       // the reply's null move showed a threat
+constexpr uint32_t ROOT_MATE_THREAT = 0x4000;  // ... a mate threat
+
+// --- think modes ---
+constexpr int THINK_PLAY = 1;    // think and play (in analysis: analyse)
+constexpr int THINK_PONDER = 2;  // think on the opponent's time after the expected reply
+constexpr int THINK_BOOK = 3;    // show the book information (bk)
+
+extern uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
+extern uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move
+extern int16_t legal_count;           // legal root moves
+extern int16_t done_count;            // legal root moves begun in the current iteration
+extern uint16_t preferred_move;       // built-in preference for the root position, 0 none
+extern uint8_t tt_age;                // age of the current think, 1..250
+extern MoveEntry* root_move;          // the root entry under search (then the one to play)
+extern int8_t max_iteration_depth;    // the deepest iteration, 48 unless a tool lowers it
+
+// Searches for side and, in mode 1, plays the move (see the THINK_ modes).
+void think(int side, int mode);
+// Walks the TranspositionTable from the position after the root move into pv[2..].
+void read_principal_variation(int side);

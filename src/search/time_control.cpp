@@ -1,0 +1,221 @@
+#include "search/time_control.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "pending/search.h"
+#include "search/root.h"
+#include "search/search.h"
+
+int32_t target_time;
+int32_t extra_time;
+int32_t max_time;
+uint8_t time_extension;
+int32_t borrowed_time;
+
+namespace {
+constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
+constexpr int32_t BLITZ_TARGET = 20;          // targets up to this use the fast-game search
+constexpr int32_t RECAPTURE_HARD_LIMIT = 180; // a stable recapture never thinks longer
+
+// Sudden death: a thirtieth of the clock. spare is set when the rest is worth a second more.
+int32_t whole_game_target(int32_t m, int32_t o, bool& spare) {
+  int32_t t = m / 30;
+  spare = m - 30 * t >= 15;
+  if (!fritz_mode) {
+    if (t < 1 && (o <= m - 1 || m > 15)) {
+      t = 1;
+      spare = false;
+    }
+  } else {
+    if (t < 1 && m - 1 >= 17) t = 1;
+    if (t == 1 && m - 1 >= 35) t = 2;
+    if (t == 2 && m - 1 >= 70) t = 3;
+    if (t == 3 && m - 1 >= 90) t = 4;
+  }
+  if (m > 20) extra_time = std::min(m / 2, 3 * t);
+  return t;
+}
+
+// Compares the two clocks: a little more when the engine is ahead, less when behind.
+int32_t compare_clocks(int32_t t, int32_t m, int32_t o, bool spare) {
+  const bool small = t <= BLITZ_TARGET;
+  if (small) {
+    blitz_active = 2;
+    if ((spare && m - t - 1 >= 30) || (t < 3 && m - t - 1 > o) || m - t - 10 > o) ++t;
+    if (m - t - 25 > o) ++t;
+  } else {
+    if (m - t > o) ++t;
+    if (m - t - 10 > o) ++t;
+  }
+  if (t > 1) {
+    if (2 * m <= o) {
+      t = (t + 1) / 2;
+    } else if (3 * o >= 4 * m) {
+      if (!small) t -= t / 3;
+      else if (m < 15) t = (t + 1) / 2;
+      else if (t == 5) t = 3;
+      else if (t == 8) t = 5;
+      else t -= t / 3;
+    }
+  }
+  return t;
+}
+}  // namespace
+
+void allocate_time(int side) {
+  long_think = 0;
+  borrowed_time = 0;
+  extra_time = 0;
+  int32_t t = 0;
+  if (analyze_mode) {
+    t = ANALYSIS_TARGET;
+  } else {
+    if (!background_search) side_to_move = static_cast<uint8_t>(side);
+    if (clock_in_use) {
+      if (moves_to_go[side] < 1) moves_to_go[side] = 1;
+      const int32_t m = clock_seconds[side];
+      const int32_t o = clock_seconds[side ^ 1];
+      bool spare = false;
+      switch (EngineMode) {
+        case 1:
+          t = whole_game_target(m, o, spare);
+          break;
+        case 2:
+        case 3:
+          t = std::max(m, 1);
+          if (EngineMode == 2) extra_time = std::min(m / 2, 3 * t);
+          break;
+        case 5:
+          if (moves_to_go[side] == 1) {
+            t = m / 2;
+          } else {
+            t = m / moves_to_go[side];
+            if (game_phase == 1) t += t / 10;
+            else if (game_phase == 0) t += t / 5;
+            if (t < 2) t = 1;
+            extra_time = std::min(m / 2, 3 * t);
+          }
+          break;
+        default:
+          break;
+      }
+      if (!fritz_mode) {
+        t = compare_clocks(t, m, o, spare);
+      } else if (t <= BLITZ_TARGET) {
+        blitz_active = 2;
+        if (spare) ++t;
+      }
+      max_time = t + extra_time;
+      if (log_enabled) {
+        if (background_search)
+          std::fprintf(log_file, "Pondering! Else Vornak would use about %ld seconds to think about his next move.\n",
+                       static_cast<long>(t));
+        else
+          std::fprintf(log_file, "Vornak will use about %ld seconds to think about his next move.\n",
+                       static_cast<long>(t));
+      }
+    }
+  }
+  target_time = t;
+  if (!background_search) {
+    if (t > 240) long_think = 1;
+    if (t >= 300) long_think = 2;
+    if (blitz_active == 0) power_blitz_variant = 0;
+  }
+}
+
+void lend_time(int32_t seconds) {
+  borrowed_time = seconds;
+  target_time += seconds;
+  extra_time -= seconds;
+}
+
+void give_back_time() {
+  if (target_time - borrowed_time <= 0) {
+    if (iteration_depth > 3) abort_search = 1;
+    return;
+  }
+  target_time -= borrowed_time;
+  extra_time += borrowed_time;
+  borrowed_time = 0;
+}
+
+void add_reserve_share(int divisor) {
+  const int32_t share = extra_time / divisor;
+  target_time += share;
+  extra_time -= share;
+}
+
+void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check) {
+  if (time_extension) {
+    if (s > p1 - 25 || (s > 0 && p1 - s < 50)) {
+      time_extension = 0;
+    } else if (s > p1 - 75) {
+      time_extension = 0;
+      lend_time(extra_time / 3);
+    }
+    return;
+  }
+  if (EngineMode != 1 && EngineMode != 2 && EngineMode != 5) return;
+  const bool may_abort = iteration_depth > 3 && !background_search;
+  const int32_t t = target_time;
+  const int32_t e = elapsed_seconds;
+  if (stable) {
+    const GameRecord& last = game_record[game_ply];
+    const bool recapture = game_ply > 1 && (first.flags & FLAG_CAPTURE) && first.to == (last.move & 63) &&
+                           last.captured_piece != 0;
+    const int k = root_in_check ? 2 : 1;
+    if (may_abort && recapture && (k * e >= t * 3 / 10 || e > RECAPTURE_HARD_LIMIT)) abort_search = 1;
+    return;
+  }
+  if (e > 1 && s > p1 - 25 && s > -50) {
+    bool stop = (t == 6 && e >= 5) || (t == 5 && e >= 4) || (t == 4 && e >= 3) || (t >= 7 && t * 8 / 10 <= e);
+    if (!stop && s > p1 && (s > 100 || t >= 7))
+      stop = (t == 6 && e >= 4) || (t == 5 && e >= 4) || (t == 4 && e >= 3) || (t == 3 && e >= 2) ||
+             (t >= 7 && t * 7 / 10 <= e);
+    if (stop && may_abort) {
+      abort_search = 1;
+      return;
+    }
+    if (s >= 150 && t - e > 1 && iteration_depth > 4) --target_time;
+  }
+}
+
+bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
+  if (stop_requested || iteration_depth >= max_iteration_depth || s > MATE_BOUND) return true;
+  if (!clock_in_use || background_search || iteration_depth < 3 || EngineMode == 3) return false;
+  const int32_t t = target_time;
+  const int32_t e = elapsed_seconds;
+  if (t >= 10) {
+    if (t * 70 / 100 > e) return false;
+    if ((s > 200 && p1 + 30 > p2) || (s > p1 - 20 && p1 + 20 > p2 && s > -30) || (s > p1 && s >= 0)) return true;
+    if (s + 30 < p2) {
+      add_reserve_share(5);
+      return false;
+    }
+    return same_best && s > 0;
+  }
+  if ((t == 9 && e >= 7) || (t == 8 && e >= 6) || (t == 7 && e >= 5) || (t == 6 && e >= 4) || (t == 5 && e >= 4)) {
+    if (s + 30 >= p2 || iteration_depth <= 4) return true;
+    add_reserve_share(4);
+  }
+  return false;
+}
+
+void keep_clocks(int side) {
+  if (!clock_in_use) return;
+  clock_seconds[side] = clock_seconds[side] - elapsed_seconds + increment_seconds;
+  if (--moves_to_go[side] == 0) {
+    if (EngineMode == 1) {
+      moves_to_go[0] = moves_to_go[1] = 0;
+      clock_seconds[0] = clock_seconds[1] = 0;
+    } else {
+      moves_to_go[0] = moves_to_go[1] = moves_per_control;
+      clock_seconds[0] = clock_seconds[1] = base_minutes * 60 + base_seconds;
+    }
+  }
+  elapsed_seconds = 0;
+}

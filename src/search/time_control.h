@@ -1,0 +1,33 @@
+// Time management: the target for a move, its reserve, and the stop rules.
+#pragma once
+#include <cstdint>
+#include "board/movegen.h"
+
+extern int32_t target_time;     // seconds planned for this move
+extern int32_t extra_time;      // reserve that may be added to the target
+extern int32_t max_time;        // target + reserve at allocation: the limit while time_extension is set
+extern uint8_t time_extension;  // the search may run past target_time up to max_time
+extern int32_t borrowed_time;   // reserve lent to the target for the current root move only
+
+// Fixes target_time, extra_time, max_time, blitz_active and long_think for a
+// think of side (not for the book command).
+void allocate_time(int side);
+// Lends `seconds` of the reserve to the target.
+void lend_time(int32_t seconds);
+// Returns the loan of the current root move; after iteration 3 an empty
+// target aborts the search instead.
+void give_back_time();
+// Moves a share of the reserve into the target for good.
+void add_reserve_share(int divisor);
+
+// The rules after the first root move of an iteration above 4: may clear or
+// keep time_extension, lend time, shorten the target or abort the search.
+// s: the move's score; p1: the previous iteration's score; stable: the best
+// move has not changed; root_in_check: side is in check at the root.
+void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check);
+// The rules after a completed iteration: true when the search should stop.
+// s: the iteration's score; p1, p2: the two iterations before; same_best:
+// the best move equals the previous iteration's.
+bool iteration_end_stop(int s, int p1, int p2, bool same_best);
+// Charges the engine's clock after its move and starts a new period when due.
+void keep_clocks(int side);

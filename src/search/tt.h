@@ -1,0 +1,44 @@
+// The TranspositionTable: search results by position, one array per side to move.
+#pragma once
+#include <cstdint>
+
+constexpr uint8_t TT_EXACT = 1;          // score is exact
+constexpr uint8_t TT_LOWER = 2;          // score >= beta
+constexpr uint8_t TT_UPPER = 4;          // score <= alpha
+constexpr uint8_t TT_THREAT = 0x20;      // passing lost material here
+constexpr uint8_t TT_MATE_THREAT = 0x40; // passing got mated here
+constexpr int8_t TT_EMPTY_DEPTH = -64;   // depth of an entry that holds nothing
+
+struct TTEntry {
+  uint32_t check;  // hash_hi of the stored position, 0 when cleared
+  uint16_t move;   // best or refuting move word, 0 for none
+  int16_t score;   // mate scores relative to the stored node
+  uint8_t flags;   // TT_EXACT / TT_LOWER / TT_UPPER, plus the threat marks
+  int8_t depth;    // remaining depth of the storing search, 0 in quiescence
+  uint8_t age;     // tt_age of the storing think, 1..250
+};
+
+struct TranspositionTable {
+  TTEntry* entries[2];  // [colour to move][hash_lo & tt_mask]
+};
+
+extern TranspositionTable transposition_table;  // both arrays, allocated at start-up
+
+// Allocates both arrays with `entries` entries each (a power of two; the caller
+// sets tt_mask to entries - 1). Returns 0, or 5 / 6 when the first / second
+// array cannot be had (nothing stays allocated then).
+int allocate_tt_tables(uint32_t entries);
+// Releases both arrays (each only if allocated).
+void free_tt_tables();
+// Empties every entry of both arrays: depth -64, check 0, age 1.
+void clear_tt_tables();
+// Sets the age of every entry of both arrays to 0 (new game in fritz mode).
+void reset_tt_ages();
+
+// The slot of the current position (hash_lo) in side's array.
+TTEntry& tt_slot(int side);
+// The slot's score as seen from ply p (mate scores made relative to p).
+int16_t tt_read_score(const TTEntry& entry, int p);
+// Stores at ply p under the replacement rule: skipped when the slot is deeper
+// and belongs to this think or to this position.
+void tt_store(int side, int depth, int score, uint8_t flags, uint16_t move, int p);
