@@ -4,7 +4,8 @@
 
 #include "board/attack.h"
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/game_end.h"
+#include "search/search.h"
 #include "shell/commands.h"
 
 GameRecord game_record[GAME_RECORD_SIZE];

@@ -4,6 +4,7 @@
 #include "board/rays.h"
 #include "eval/pawn_structure.h"
 #include "pending/pawns.h"
+#include "search/search.h"
 
 // --- Passed pawns with pieces (all tables by relative rank unless noted) ---
 static const int16_t passer_rank_bonus[8] = {0, 8, 16, 32, 56, 72, 128, 0};

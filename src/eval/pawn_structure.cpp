@@ -5,6 +5,7 @@
 
 #include "board/position.h"
 #include "pending/pawns.h"
+#include "search/search.h"
 
 // --- Square and file terms ---
 

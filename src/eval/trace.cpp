@@ -5,6 +5,7 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "pending/evalcore.h"
+#include "search/search.h"
 
 namespace {
 

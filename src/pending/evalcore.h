@@ -6,8 +6,6 @@
 #include <cstdint>
 
 // --- search (root and alpha-beta); defined for now in pending/shell_stubs.cpp ---
-extern uint8_t engine_side;      // the colour the root searches for
-extern int8_t iteration_depth;   // current iteration, 0 outside a search
 
 // --- pawn control, centre and development (eval/pawn_control.h) ---
 extern uint8_t dark_pawn_count[2];  // [colour]: pawns on dark squares, counted by the pawn pass

@@ -26,8 +26,6 @@ void map_piece_attacks(int colour, uint16_t* map);
 // --- pawn control ---
 extern const uint8_t square_color[64];  // 1 on dark squares, 0 on light ones
 
-// --- search ---
-extern uint8_t engine_side;  // the colour the root searches for
 
 // --- start-up ---
 extern uint32_t pawn_table_mask;  // PawnTable entry count minus one

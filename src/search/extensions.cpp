@@ -1,6 +1,6 @@
 #include "search/extensions.h"
 
-#include "pending/search.h"
+#include "eval/evaluate.h"
 #include "search/search.h"
 
 int full_eval(Node& n) {

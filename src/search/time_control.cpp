@@ -5,7 +5,10 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
-#include "pending/search.h"
+#include "eval/material.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
 #include "search/root.h"
 #include "search/search.h"
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "pending/search.h"
+#include "shell/startup.h"
 #include "search/root.h"
 #include "search/search.h"
 

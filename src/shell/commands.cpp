@@ -9,7 +9,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/root.h"
 #include "search/search.h"
 #include "shell/edit.h"
 #include "shell/input.h"
@@ -24,6 +24,7 @@ uint8_t ponder_enabled;
 uint8_t fritz_mode;
 uint8_t ponder_hit;
 uint16_t ponder_move;
+uint8_t book_allowed = 1;
 
 uint8_t EngineMode;
 int16_t moves_per_control;

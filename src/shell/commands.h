@@ -13,6 +13,7 @@ extern uint8_t ponder_enabled;    // the engine may think on the opponent's time
 extern uint8_t fritz_mode;        // mate scores shifted, no expected move named
 extern uint8_t ponder_hit;        // the expected move arrived while pondering
 extern uint16_t ponder_move;      // move word the engine expects next, 0 none
+extern uint8_t book_allowed;      // the book may still be asked in this game
 
 // --- time control ---
 extern uint8_t EngineMode;        // 1 whole game, 2 one move, 3 start-up, 5 n moves per period

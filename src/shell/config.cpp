@@ -7,7 +7,11 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/rays.h"
-#include "pending/shell.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
 #include "shell/startup.h"
@@ -187,13 +191,9 @@ static int allocate_hash_tables(int megabytes) {
   int failure = 0;
   for (int m = megabytes; m >= 0; m -= 2) {
     size_hash_tables(m);
-    if (!allocate_tt_array(0)) {
-      failure = FAIL_TT_FIRST;
-      continue;
-    }
-    if (!allocate_tt_array(1)) {
-      free_tt_tables();
-      failure = FAIL_TT_SECOND;
+    const int tt_failure = allocate_tt_tables(tt_mask + 1);
+    if (tt_failure != 0) {
+      failure = tt_failure;
       continue;
     }
     if (!allocate_score_table()) {

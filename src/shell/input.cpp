@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/time_control.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/move_text.h"

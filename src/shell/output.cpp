@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "pending/shell.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/config.h"
@@ -32,7 +31,7 @@ static bool append_field(char* line, const char* text) {
 }
 
 void print_thinking(int /*from*/, int /*to*/, int /*done_count*/, int /*legal_count*/, int score,
-                    const uint16_t* pv, const uint16_t* pv_flags, int kind) {
+                    const uint16_t* line_moves, const uint16_t* line_flags, int kind) {
   unsigned long long nodes = 2ull * node_count;
   std::fflush(stdout);
   bool known_kind = kind >= 1 && kind <= 7;
@@ -58,9 +57,9 @@ void print_thinking(int /*from*/, int /*to*/, int /*done_count*/, int /*legal_co
   std::snprintf(field, sizeof field, "%llu", nodes);
   append_field(line, field);
   // the principal variation, cut after the last move that fits the line
-  if (score != SCORE_UNKNOWN && pv != nullptr) {
-    for (int i = 1; i <= MAX_PLY && pv[i] != 0; ++i) {
-      move_to_text(pv[i] >> 6 & 63, pv[i] & 63, pv_flags != nullptr ? pv_flags[i] : 0);
+  if (score != SCORE_UNKNOWN && line_moves != nullptr) {
+    for (int i = 1; i <= MAX_PLY && line_moves[i] != 0; ++i) {
+      move_to_text(line_moves[i] >> 6 & 63, line_moves[i] & 63, line_flags != nullptr ? line_flags[i] : 0);
       if (!append_field(line, move_texts.coordinate)) break;
     }
   }

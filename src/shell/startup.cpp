@@ -6,7 +6,9 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "pending/shell.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/edit.h"

@@ -2,6 +2,8 @@
 // log records they leave, over pipes as an interface drives the engine.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -56,10 +58,10 @@ TEST(Commands, ClockCommandsAndTheirLogLines) {
 
 TEST(Commands, CastleAndEpCommandsChangeTheRights) {
   // castle -w00 denies the king side; the queen side stays
-  EXPECT_EQ(log_of({"force", "edit", "#", "Ke1", "Ra1", "Rh1", "c", "ke8", "ra8", "rh8", ".", "white", "castle -w00",
-                    "O-O", "O-O-O"}),
+  EXPECT_EQ(log_of({"force", "edit", "#", "Ke1", "Ra1", "Rh1", "c", "ke8", "ra8", "rh8", ".", "white", "force",
+                    "castle -w00", "O-O", "O-O-O"}),
             "force\n(Edit mode): #\n(Edit mode): Ke1\n(Edit mode): Ra1\n(Edit mode): Rh1\n(Edit mode): c\n"
-            "(Edit mode): ke8\n(Edit mode): ra8\n(Edit mode): rh8\n(Edit mode): .\nedit\nwhite\ncastle -w00\n"
+            "(Edit mode): ke8\n(Edit mode): ra8\n(Edit mode): rh8\n(Edit mode): .\nedit\nwhite\nforce\ncastle -w00\n"
             "O-O\nWhite: e1c1\nquit\n");
 }
 
@@ -119,17 +121,16 @@ TEST(Commands, PonderCommandPrintsTheHintAndLeavesThePosition) {
   engine.write_config("1", "OFF", "ON", "OFF", "ON");
   engine.start();
   engine.send("hint");  // no expected move: nothing
+  engine.send("force");
   engine.send("e2e4");
   engine.send("ponder e7e5");
-  EXPECT_EQ(engine.read_line(), "Hint: e7e5");
   engine.send("hint");
   EXPECT_EQ(engine.read_line(), "Hint: e7e5");
-  engine.send("force");
-  engine.send("e7e5");  // the expected move was taken back: black still to move
+  engine.send("e7e5");  // in force mode nothing was pondered: black still to move
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
   EXPECT_EQ(engine.unread(), "");
-  EXPECT_EQ(engine.read_file("VNK_LOG.001"), "hint\nWhite: e2e4\nponder e7e5\nhint\nforce\nBlack: e7e5\nquit\n");
+  EXPECT_EQ(engine.read_file("VNK_LOG.001"), "hint\nforce\nWhite: e2e4\nponder e7e5\nhint\nBlack: e7e5\nquit\n");
 }
 
 TEST(Commands, NoPonderingOnPromotionsIllegalMovesOrWhenOff) {
@@ -151,9 +152,34 @@ TEST(Commands, PbTogglesPondering) {
   EXPECT_EQ(output, "Hint: e2e4\n");
 }
 
+// Waits until the log holds the text; false after the timeout.
+bool wait_for_log(EngineProcess& engine, const std::string& text, int timeout_ms = 15000) {
+  for (int waited = 0; waited < timeout_ms; waited += 50) {
+    if (engine.read_file("VNK_LOG.001").find(text) != std::string::npos) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
 TEST(Commands, AnalyzeModeTakesMovesForBothSidesUntilExit) {
-  EXPECT_EQ(log_of({"analyze", "e2e4", "e7e5", "hint", "exit", "force", "Sf3", "go"}),
-            "analyze\nWhite: e2e4\nBlack: e7e5\nhint\nexit\nforce\nWhite: g1f3\ngo\nquit\n");
+  // Each move arrives while the analysis runs: the search stops, the move is
+  // made, and the analysis goes on for the other side.
+  EngineProcess engine;
+  engine.write_config("1", "OFF", "ON", "OFF", "ON");
+  engine.start();
+  engine.send("analyze");
+  ASSERT_TRUE(engine.read_line(15000).has_value());
+  engine.send("e2e4");
+  ASSERT_TRUE(wait_for_log(engine, "White: e2e4\n"));
+  engine.send("e7e5");
+  ASSERT_TRUE(wait_for_log(engine, "Black: e7e5\n"));
+  for (const char* line : {"exit", "force", "Sf3", "quit"}) engine.send(line);
+  EXPECT_EQ(engine.wait_exit(), 0);
+  const std::string log = engine.read_file("VNK_LOG.001");
+  EXPECT_EQ(log.rfind("analyze\n", 0), 0u) << log;
+  EXPECT_NE(log.find("Unexpected move entered during PONDERING: White: e2e4\nWhite: e2e4\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Unexpected move entered during PONDERING: Black: e7e5\nBlack: e7e5\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("exit\nforce\nWhite: g1f3\nquit\n"), std::string::npos) << log;
 }
 
 TEST(Commands, OverlongLinesAndTokensAreCutWithoutHarm) {

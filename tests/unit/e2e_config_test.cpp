@@ -149,6 +149,7 @@ TEST(Configuration, AllLogNamesTakenRunsWithoutLogAndSaysSo) {
   const auto notice = engine.read_line();
   ASSERT_TRUE(notice.has_value());
   EXPECT_EQ(notice->rfind("telluser", 0), 0u);
+  engine.send("force");
   engine.send("e2e4");
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);

@@ -81,10 +81,12 @@ TEST(Startup, NoticeArgumentPrintsOneTelluserLine) {
 TEST(Startup, OneShotSetboardGreetsSearchesAndEndsWithoutInput) {
   EngineProcess engine;
   engine.write_config();
-  engine.start({"setboard rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"});
-  // standard input stays open: the program must end without reading it
+  // A mate in one: the search ends at once, without any clock. Standard
+  // input stays open: the program must end without reading it.
+  engine.start({"setboard 7k/8/6K1/8/8/8/8/5Q2 w"});
   EXPECT_EQ(engine.wait_exit(10000, false), 0);
   EXPECT_EQ(engine.output().rfind("Hello from VORNAK ONYX v1.0!\n", 0), 0u) << engine.output();
+  EXPECT_NE(engine.output().find("1. ... f1f8\n"), std::string::npos) << engine.output();
 }
 
 TEST(Startup, OneShotPositionWithoutKingsIsRefusedInOneLine) {

@@ -11,6 +11,7 @@
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
 #include "pending/pawns.h"
+#include "search/search.h"
 
 namespace {
 

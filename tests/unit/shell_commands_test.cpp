@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/search.h"
 #include "shell/commands.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/time_control.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/config.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/root.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/config.h"
