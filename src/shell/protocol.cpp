@@ -7,7 +7,10 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "pending/shell.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/search.h"
+#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/edit.h"
 

@@ -10,7 +10,7 @@
 
 #include "board/makemove.h"
 #include "board/position.h"
-#include "pending/shell.h"
+#include "search/search.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
