@@ -212,7 +212,7 @@ static int allocate_hash_tables(int megabytes) {
 // Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.
 static int open_log_file() {
   if (log_enabled) {
-    char name[16];
+    char name[24];  // room for any int the compiler cannot rule out
     for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
       std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
       FILE* existing = std::fopen(name, "r");
