@@ -70,13 +70,15 @@ void poll(int null_kind) {
 
 // A repetition in the game history or on the path, or 100 plies without
 // capture or pawn move. Record k keeps the key of the position before move k.
+// A position set up with a half-move clock has its last irreversible ply
+// before record 1: the scan stops at the first record.
 bool drawn_by_history() {
   const int g = game_ply;
   const int l = last_irreversible_ply;
-  if (g - 3 > l) {
+  if (g - 3 > l && g - 3 > 0) {
     if (game_record[g - 3].hash_lo == hash_lo) return true;
     int matches = 0;
-    for (int k = g - 5; k > l; k -= 2) {
+    for (int k = g - 5; k > l && k > 0; k -= 2) {
       if (game_record[k].hash_lo != hash_lo) continue;
       // one earlier occurrence is enough when it is the root or inside the search
       if (++matches == 2 || k > g - ply + 1) return true;
