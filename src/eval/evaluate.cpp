@@ -8,6 +8,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
+#include "eval/endgame.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"

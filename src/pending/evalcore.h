@@ -22,6 +22,3 @@ int16_t queen_term(int square);
 // --- piece safety and king safety (eval/piece_safety.h, king_safety.h) ---
 int16_t piece_safety(int square, int kind);
 int16_t king_safety_term(int colour);
-
-// --- endgame: game_phase 3 after a ScoreTable miss (eval/endgame.h) ---
-int16_t evaluate_endgame(int side, int16_t alpha, int16_t beta, uint8_t* exact_out);

@@ -14,9 +14,3 @@ int16_t queen_term(int) { return 0; }
 
 int16_t piece_safety(int, int) { return 0; }
 int16_t king_safety_term(int) { return 0; }
-
-// Until the endgame lands: the full score of the terms gathered so far.
-int16_t evaluate_endgame(int side, int16_t, int16_t, uint8_t* exact_out) {
-  *exact_out = 1;
-  return full_score(side);
-}
