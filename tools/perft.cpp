@@ -1,10 +1,10 @@
 // vornak-perft: counts the leaf nodes of the legal move tree of a position.
 //   vornak-perft "<FEN>" <depth> [--divide]
-//   vornak-perft --bench      leaf nodes per second, start position and Kiwipete at depth 5
-#include <chrono>
+//   vornak-perft --bench      leaf nodes per processor second, start position and Kiwipete at depth 5
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "board/fen.h"
 #include "board/makemove.h"
@@ -20,9 +20,9 @@ namespace {
 constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 constexpr const char* KIWIPETE_FEN = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor time of this process: on a shared machine it measures the
+// engine, not its neighbours.
+double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 // Prints one line per legal root move with its count; returns the total.
 uint64_t divide(int side, int depth) {
@@ -56,7 +56,7 @@ int bench() {
   for (const char* fen : {START_FEN, KIWIPETE_FEN}) {
     set_position_from_fen(fen);
     ply = 1;
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const uint64_t nodes = perft(side_to_move, 5);
     const double seconds = seconds_since(start);
     std::printf("%-10s depth 5: %llu nodes in %.3f s, %.1f million leaf nodes per second\n",
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
       free_ray_tables();
       return 2;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const std::clock_t start = std::clock();
     const uint64_t total = divide_mode ? divide(side_to_move, depth) : perft(side_to_move, depth);
     const double seconds = seconds_since(start);
     std::printf("nodes %llu\n", static_cast<unsigned long long>(total));

@@ -147,11 +147,14 @@ static void reset_game_state() {
   background_search = 0;
   ponder_move = 0;
   iteration_depth = 0;
+  tt_age = 0;
   book_allowed = 1;
   game_phase = NO_PHASE;
   if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
   std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (!fritz_mode) {
+  if (fritz_mode) {
+    reset_tt_ages();
+  } else {
     clear_tt_tables();
     clear_pawn_table();
     clear_score_table();

@@ -11,7 +11,10 @@
 #include "eval/passed_pawns.h"
 #include "eval/pawn_endings.h"
 #include "eval/pawn_structure.h"
-#include "pending/endgame.h"
+#include "eval/knight.h"
+#include "eval/pawn_control.h"
+#include "eval/piece_safety.h"
+#include "eval/rook.h"
 #include "search/search.h"
 
 // --- lazy exits ---

@@ -5,7 +5,6 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
-#include "pending/evalcore.h"
 #include "search/search.h"
 
 // --- material adjustment ---

@@ -3,7 +3,10 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/pawn_structure.h"
-#include "pending/pawns.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "eval/pawn_control.h"
 #include "search/search.h"
 
 // --- Passed pawns with pieces (all tables by relative rank unless noted) ---

@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "pending/pawns.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "shell/startup.h"
 #include "search/search.h"
 
 // --- Square and file terms ---
@@ -104,7 +106,7 @@ uint8_t passer_flags;
 uint8_t pawn_file_min[2];
 uint8_t pawn_file_max[2];
 PawnTableEntry* pawn_table = nullptr;
-bool use_pawn_table = true;
+bool pawn_table_enabled = true;
 
 bool allocate_pawn_table() {
   free_pawn_table();
@@ -485,7 +487,7 @@ void evaluate_pawn_structure() {
   pawn_file_min[WHITE] = pawn_file_min[BLACK] = 0xFF;
   pawn_file_max[WHITE] = pawn_file_max[BLACK] = 0xFF;
   int score[2];
-  PawnTableEntry* entry = use_pawn_table && pawn_table ? &pawn_table[pawn_hash_key & pawn_table_mask] : nullptr;
+  PawnTableEntry* entry = pawn_table_enabled && pawn_table ? &pawn_table[pawn_hash_key & pawn_table_mask] : nullptr;
 
   if (entry && entry->key != 0 && entry->key == pawn_hash_key) {
     // probe

@@ -44,7 +44,7 @@ extern uint8_t passer_flags;           // PASSER_WHITE | PASSER_BLACK: colours w
 extern uint8_t pawn_file_min[2];       // [colour]: lowest file holding its pawns, 0xFF for none
 extern uint8_t pawn_file_max[2];       // [colour]: highest file holding its pawns, 0xFF for none
 extern PawnTableEntry* pawn_table;     // pawn_table_mask + 1 entries, indexed by pawn_hash_key
-extern bool use_pawn_table;            // false makes every call compute afresh (tests)
+extern bool pawn_table_enabled;            // false makes every call compute afresh (tests)
 
 // --- functions ---
 

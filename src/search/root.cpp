@@ -7,9 +7,9 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "pending/search.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -40,7 +40,6 @@ constexpr int LATER_FAIL_HIGH_STEP = 60;
 constexpr int PREFERRED_BONUS = 50;        // root bonus of a move of the preference table
 constexpr int THREAT_BONUS = 3;            // a quiet move that meets a threat
 constexpr int EARLY_PIECE_PENALTY = 7;     // early queen or king moves
-constexpr int BOOK_CHECK_WINDOW = 150;     // window of the book candidates' check search
 constexpr int TT_AGE_LIMIT = 250;          // tt_age wraps from above this to 1
 constexpr int PV_LAST_PLY = 46;            // the principal variation is read up to this ply
 
@@ -97,7 +96,9 @@ void order_root_list() {
   for (int i = R.first; i <= R.last; ++i) pick_best(i, R.last);
 }
 
-void clear_search_state() {
+}  // namespace
+
+void reset_search_state() {
   std::fill(std::begin(node_flags), std::end(node_flags), 0);
   std::fill(std::begin(ext_count), std::end(ext_count), 0);
   std::fill(std::begin(frac_ext), std::end(frac_ext), 0);
@@ -114,31 +115,12 @@ void clear_search_state() {
   std::fill(std::begin(pv_flags), std::end(pv_flags), 0);
   std::fill(std::begin(ply_first_move), std::end(ply_first_move), 0);
   reset_ordering();
-  clear_book_candidates();
-}
-
-// The book may be asked for the candidate just made.
-bool book_may_be_asked(int mode) {
-  if (iteration_depth != 0 || game_ply >= 60 || !book_allowed || !book_enabled) return false;
-  if (analyze_mode && mode != THINK_BOOK) return false;
-  return game_ply < 3 || game_record[game_ply - 1].book_flag || game_record[game_ply - 2].book_flag;
-}
-
-// Asks the book for the candidate on the board and, when it is there, checks
-// it with a quiescence search around the root evaluation.
-bool ask_book(const MoveEntry& m) {
-  if (!book_probe(m.from, m.to, book_move_count, R.side)) return false;
-  ++book_move_count;
-  floor_odd = static_cast<int16_t>(R.e0 - FLOOR_MARGIN);
-  floor_even = static_cast<int16_t>(-FLOOR_MARGIN - R.e0);
-  set_null_reduction();
-  extension_horizon = static_cast<int8_t>(R.h);
-  ply = 2;
-  const int v = -search(R.side ^ 1, 0, -(R.e0 + BOOK_CHECK_WINDOW), -(R.e0 - BOOK_CHECK_WINDOW), 0);
+  clear_book_moves();
   ply = 1;
-  book_set_check(book_move_count, static_cast<int16_t>(v - R.e0));
-  return true;
+  last_to_square = NO_SQUARE;
 }
+
+namespace {
 
 // Lists the root moves, drops the illegal ones to -9999, and asks the book.
 bool screen_root_moves(int mode) {
@@ -159,18 +141,11 @@ bool screen_root_moves(int mode) {
       continue;
     }
     ++legal_count;
-    if (book_may_be_asked(mode) && ask_book(m)) book_found = true;
+    if (ask_book(m, R.side, mode, static_cast<int16_t>(R.e0), R.h)) book_found = true;
     if (m.score < -10000) m.score = static_cast<int16_t>(m.score + 32000);  // history scores
     unmake_move(R.side, m);
   }
   return book_found;
-}
-
-// Puts the book's choice first and ends the search before it starts.
-void play_from_book(uint16_t choice) {
-  for (int i = R.first; i <= R.last; ++i) move_stack[i].score = word_of(move_stack[i]) == choice ? 1 : -1;
-  pick_best(R.first, R.last);
-  abort_search = 1;
 }
 
 // Iteration 1: every legal move with a full window at depth 0.
@@ -525,9 +500,7 @@ void think(int side, int mode) {
   if (mode == THINK_PLAY) ponder_move = 0;
 
   // 2. search state
-  clear_search_state();
-  ply = 1;
-  last_to_square = NO_SQUARE;
+  reset_search_state();
   R = RootState{};
   R.side = side;
   R.stable = true;
@@ -561,8 +534,7 @@ void think(int side, int mode) {
     root_move = R.last >= R.first ? &move_stack[R.first] : &no_move;
     root_move->score = static_cast<int16_t>(1 - MATE_SCORE);
   } else if (book_found) {
-    const uint16_t choice = book_choose(side, mode);
-    if (mode != THINK_BOOK) play_from_book(choice);
+    choose_book_move(side, mode);
     root_move = &move_stack[R.first];
   }
   if (mode == THINK_BOOK) {  // the book command never searches or plays
@@ -583,7 +555,7 @@ void think(int side, int mode) {
   // 9.-11. iterative deepening
   if (!abort_search) {
     first_iteration();
-    while (!abort_search && iteration_depth < max_iteration_depth) iterate();
+    while (!abort_search && iteration_depth < deepest_iteration()) iterate();
   }
 
   // 12. play the move

@@ -25,5 +25,8 @@ extern int8_t max_iteration_depth;    // the deepest iteration, 48 unless a tool
 
 // Searches for side and, in mode 1, plays the move (see the THINK_ modes).
 void think(int side, int mode);
+// Clears the per-ply arrays, the principal variation, killers, history and
+// book candidates at the start of a think; ply 1, no last to-square.
+void reset_search_state();
 // Walks the TranspositionTable from the position after the root move into pv[2..].
 void read_principal_variation(int side);

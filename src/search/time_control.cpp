@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/protocol.h"
 #include "search/root.h"
 #include "search/search.h"
 
@@ -122,6 +123,12 @@ void allocate_time(int side) {
         blitz_active = 2;
         if (spare) ++t;
       }
+      if (fixed_move_seconds > 0) {
+        // st N: every move gets exactly N seconds, without a reserve
+        t = fixed_move_seconds;
+        extra_time = 0;
+        blitz_active = t <= BLITZ_TARGET ? 2 : 0;
+      }
       max_time = t + extra_time;
       if (log_enabled) {
         if (background_search)
@@ -164,6 +171,7 @@ void add_reserve_share(int divisor) {
 }
 
 void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check) {
+  if (fixed_move_seconds > 0) return;  // st: the time is used whole, nothing is lent
   if (time_extension) {
     if (s > p1 - 25 || (s > 0 && p1 - s < 50)) {
       time_extension = 0;
@@ -199,7 +207,8 @@ void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, b
 }
 
 bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
-  if (stop_requested || iteration_depth >= max_iteration_depth || s > MATE_BOUND) return true;
+  if (stop_requested || iteration_depth >= deepest_iteration() || s > MATE_BOUND) return true;
+  if (fixed_move_seconds > 0) return false;  // st: only the clock ends the search
   if (!clock_in_use || background_search || iteration_depth < 3 || EngineMode == 3) return false;
   const int32_t t = target_time;
   const int32_t e = elapsed_seconds;
@@ -217,6 +226,10 @@ bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
     add_reserve_share(4);
   }
   return false;
+}
+
+int deepest_iteration() {
+  return depth_limit > 0 && depth_limit < max_iteration_depth ? depth_limit : max_iteration_depth;
 }
 
 void keep_clocks(int side) {

@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "shell/move_text.h"
 #include "shell/output.h"
+#include "shell/protocol.h"
 
 char pending_input[INPUT_SIZE];
 uint8_t background_search;
@@ -129,6 +130,22 @@ static void hand_back(const char* word) {
   pending_input[used + length + 1] = '\0';
 }
 
+// Protocol 2 counts on the order of commands (ping) and sends commands whose
+// arguments matter (setboard): the line from its k-th word on goes back in
+// front of the input already waiting.
+static void hand_back_in_order(const char* line, int k) {
+  const char* rest = line;
+  for (int i = 0; i <= k; ++i) {
+    rest += std::strspn(rest, " ;");
+    if (i < k) rest += std::strcspn(rest, " ;");
+  }
+  const size_t used = std::strlen(pending_input), length = std::strlen(rest);
+  if (used + length + 1 > INPUT_SIZE - 1) return;
+  std::memmove(pending_input + length + 1, pending_input, used + 1);
+  std::memcpy(pending_input, rest, length);
+  pending_input[length] = '\n';
+}
+
 void handle_background_input() {
   for (;;) {
     if (read_line(poll_line, sizeof poll_line) < 0) {
@@ -168,6 +185,11 @@ void handle_background_input() {
         ++k;
         continue;
       }
+      if (!std::strcmp(word, "ping")) {  // answered without disturbing the search
+        answer_ping(k + 1 < count ? tokens[k + 1] : "");
+        ++k;
+        continue;
+      }
       // any other word is taken as a move
       const char* mover = side_to_move == WHITE ? "White" : "Black";
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
@@ -181,7 +203,8 @@ void handle_background_input() {
       }
       write_log("Unexpected move entered during PONDERING: %s: %s\n", mover, word);
       stop_requested = 1;
-      hand_back(word);
+      if (protocol_version >= 2) hand_back_in_order(poll_line, k);
+      else hand_back(word);
       return;
     }
     write_log("I: %s\n", poll_line);

@@ -8,7 +8,6 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/trace.h"
-#include "pending/evalcore.h"
 #include "search/search.h"
 #include "shell/config.h"
 #include "shell/startup.h"

@@ -10,7 +10,9 @@
 #include "board/position.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
-#include "pending/pawns.h"
+#include "eval/attack_map.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
 #include "search/search.h"
 
 namespace {

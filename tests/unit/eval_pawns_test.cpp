@@ -11,7 +11,9 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "eval/pawn_structure.h"
-#include "pending/pawns.h"
+#include "eval/evaluate.h"
+#include "eval/material.h"
+#include "shell/startup.h"
 #include "search/search.h"
 
 namespace {
@@ -78,7 +80,7 @@ class PawnStructure : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(allocate_pawn_table()); }
   static void TearDownTestSuite() { free_pawn_table(); }
   void SetUp() override {
-    use_pawn_table = true;
+    pawn_table_enabled = true;
     clear_pawn_table();
   }
 
@@ -297,9 +299,9 @@ const char* const table_positions[] = {
 TEST_F(PawnStructure, TableHitGivesTheFreshResult) {
   for (const char* fen : table_positions) {
     SCOPED_TRACE(fen);
-    use_pawn_table = false;
+    pawn_table_enabled = false;
     const PawnOutputs fresh = evaluate_pawns(fen);
-    use_pawn_table = true;
+    pawn_table_enabled = true;
     const PawnOutputs stored = evaluate_pawns(fen);
     EXPECT_EQ(pawn_table[pawn_hash_key & pawn_table_mask].key, pawn_hash_key);
     const PawnOutputs found = evaluate_pawns(fen);
@@ -324,9 +326,9 @@ TEST_F(PawnStructure, TableHitsAlongRandomGames) {
       if (count == 0) break;
       make_move(side, move_stack[ply_first_move[1] + next_random() % count]);
       side ^= 1;
-      use_pawn_table = false;
+      pawn_table_enabled = false;
       const PawnOutputs fresh = evaluate_pawns();
-      use_pawn_table = true;
+      pawn_table_enabled = true;
       const PawnOutputs through_table = evaluate_pawns();
       SCOPED_TRACE("game " + std::to_string(game) + " move " + std::to_string(move));
       expect_same(fresh, through_table);
@@ -356,11 +358,11 @@ TEST_F(PawnStructure, CachedStructureStillFollowsThePieces) {
   const PawnOutputs bare = evaluate_pawns("4k3/1p6/8/8/8/8/PP6/4K3 w - - 0 1");
   const PawnOutputs knight = evaluate_pawns("4k3/1p6/8/8/8/8/PP6/4K2n w - - 0 1");
   EXPECT_EQ(bare.score[WHITE] - knight.score[WHITE], 30 - 18);  // wing majority by piece count
-  use_pawn_table = false;
+  pawn_table_enabled = false;
   expect_same(knight, evaluate_pawns("4k3/1p6/8/8/8/8/PP6/4K2n w - - 0 1"));
 
   // the stop-control penalty that an enemy rook doubles follows the rook too
-  use_pawn_table = true;
+  pawn_table_enabled = true;
   const PawnOutputs no_rook = evaluate_pawns("4k3/8/8/2p5/4P3/3P4/8/4K3 w - - 0 1");
   const PawnOutputs rook = evaluate_pawns("r3k3/8/8/2p5/4P3/3P4/8/4K3 w - - 0 1");
   const PawnOutputs no_rook_again = evaluate_pawns("4k3/8/8/2p5/4P3/3P4/8/4K3 w - - 0 1");

@@ -3,6 +3,7 @@
 
 #include "board/position.h"
 #include "board/rays.h"
+#include "shell/config.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ class EngineTables : public ::testing::Environment {
   void SetUp() override {
     init_position_tables();
     ASSERT_TRUE(init_ray_tables());
+    fill_rating_difference_table();
     new_game();
   }
   void TearDown() override { free_ray_tables(); }

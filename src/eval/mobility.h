@@ -1,0 +1,67 @@
+// The mobility walk shared by the knight, bishop, rook and queen terms,
+// the per-evaluation scratch of those terms, and small board helpers.
+#pragma once
+#include <cstdint>
+
+#include "board/position.h"
+
+// --- constants ---
+constexpr uint8_t NO_FILE = 0xFF;  // first_rook_file before a rook is found
+
+// Names of the squares the terms test by name.
+// clang-format off
+namespace sq {
+enum : uint8_t {
+  A1, B1, C1, D1, E1, F1, G1, H1,
+  A2, B2, C2, D2, E2, F2, G2, H2,
+  A3, B3, C3, D3, E3, F3, G3, H3,
+  A4, B4, C4, D4, E4, F4, G4, H4,
+  A5, B5, C5, D5, E5, F5, G5, H5,
+  A6, B6, C6, D6, E6, F6, G6, H6,
+  A7, B7, C7, D7, E7, F7, G7, H7,
+  A8, B8, C8, D8, E8, F8, G8, H8,
+};
+}  // namespace sq
+// clang-format on
+
+// --- per-square outputs of the walk ---
+extern uint8_t safe_mobility[64];  // [piece square]: attacked squares that are safe to go to
+extern uint8_t free_mobility[64];  // [piece square]: own men the piece defends
+
+// --- functions ---
+// Walks every square the piece on square attacks (stopping at the first man
+// of each ray) and fills safe_mobility and free_mobility for that square.
+// An enemy man of kind lowest_safe_kind or higher is always a safe target;
+// any other square not holding an own man is safe when no enemy pawn attacks
+// it and the own pawn and piece attacks on it outnumber the enemy piece
+// attacks. Returns the number of squares visited.
+int mobility_walk(int square, int kind, int lowest_safe_kind);
+
+// Clears the piece terms' per-evaluation scratch: the bishop square-colour
+// flags, the first rook files and the seventh-rank rook counts. The driver
+// calls it before the piece terms of every full evaluation.
+void reset_piece_term_scratch();
+
+// Rank counted from the colour's own side: 0 is its first rank.
+inline int rank_from_side(int colour, int square) { return colour == WHITE ? rank_of(square) : 7 - rank_of(square); }
+
+// Entry for square of a board-shaped table written with rank 8 first:
+// white reads it as drawn, black with the ranks mirrored.
+inline int board_table_value(const int8_t table[64], int colour, int square) {
+  return table[colour == WHITE ? square ^ 56 : square];
+}
+
+inline bool is_edge_square(int square) {
+  const int file = file_of(square), rank = rank_of(square);
+  return file == 0 || file == 7 || rank == 0 || rank == 7;
+}
+
+inline bool is_corner_square(int square) {
+  return square == sq::A1 || square == sq::H1 || square == sq::A8 || square == sq::H8;
+}
+
+// True when a pawn of colour stands on square.
+inline bool has_pawn(int colour, int square) { return piece_board[square] == PAWN && color_board[square] == colour; }
+
+// Square of the colour's king.
+inline int king_square(int colour) { return piece_list[colour][0]; }

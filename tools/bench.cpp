@@ -1,0 +1,141 @@
+// vornak-bench: searches a fixed list of positions to a fixed iteration depth
+// without a clock and prints the nodes searched and the nodes per second.
+//   vornak-bench [depth]     (default 6)
+// The total node count is the search's signature: a change that does not mean
+// to change the search keeps it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "board/rays.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/tt.h"
+
+namespace {
+
+constexpr int DEFAULT_DEPTH = 6;
+constexpr int BENCH_HASH_MEGABYTES = 8;  // the default HASHSIZE
+
+struct BenchPosition {
+  const char* name;
+  const char* fen;
+};
+
+// Openings, middle games and endings.
+constexpr BenchPosition POSITIONS[] = {
+    {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+    {"open game", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"},
+    {"sicilian", "rnbqkb1r/pp2pppp/3p1n2/8/3NP3/8/PPP2PPP/RNBQKB1R w KQkq - 1 5"},
+    {"queen's gambit", "rnbqkb1r/ppp2ppp/4pn2/3p4/2PP4/2N5/PP2PPPP/R1BQKBNR w KQkq - 2 4"},
+    {"kiwipete", "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1"},
+    {"italian middle game", "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7"},
+    {"opposite castling", "r3kb1r/pp1nqppp/2p1pn2/8/2BP4/2N2Q2/PPP2PPP/2KR3R w kq - 0 11"},
+    {"isolated pawn", "r1bq1rk1/pp2bppp/2n1pn2/3p4/3P4/2NB1N2/PP3PPP/R1BQ1RK1 w - - 0 9"},
+    {"attack on the king", "r1b2rk1/2q1bppp/p2ppn2/1p6/3NPP2/2N1B3/PPPQ2PP/2KR1B1R w - - 0 12"},
+    {"tactics", "2rr3k/pp3pp1/1nnqbN1p/3pN3/2pP4/2P3Q1/PPB4P/R4RK1 w - - 0 1"},
+    {"queens off", "r4rk1/pp3ppp/2n1b3/2pp4/8/2P1BN2/PP3PPP/R4RK1 w - - 0 15"},
+    {"rook ending", "8/5pk1/6p1/R7/5P2/6PK/r6P/8 w - - 0 40"},
+    {"minor piece ending", "8/2k5/2p1b3/1pP5/1P1N4/4K3/8/8 w - - 0 45"},
+    {"pawn race", "8/8/1p6/8/6P1/8/1k3K2/8 w - - 0 50"},
+    {"king and pawn", "8/8/8/4k3/8/4K3/4P3/8 w - - 0 60"},
+    {"queen against rook", "8/8/8/3k4/8/8/2r5/4K2Q w - - 0 70"},
+    {"black to move", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R b KQkq - 1 10"},
+    {"promotion", "8/1P6/8/8/8/6k1/5p2/2K5 w - - 0 55"},
+};
+
+double seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+unsigned long long per_second(uint64_t nodes, double seconds) {
+  return seconds > 0 ? static_cast<unsigned long long>(nodes / seconds) : static_cast<unsigned long long>(nodes);
+}
+
+// Searches the position set up on the board; the thinking output is silenced.
+uint64_t search_position(int depth) {
+  clear_tt_tables();
+  clear_score_table();
+  clear_pawn_table();
+  tt_age = 0;
+  analyze_mode = 1;  // searches without a clock and plays nothing
+  clock_in_use = 0;
+  max_iteration_depth = static_cast<int8_t>(depth);
+  iteration_depth = 0;
+  std::fflush(stdout);
+  const int saved_stdout = dup(1);
+  const int null_fd = open("/dev/null", O_WRONLY);
+  if (null_fd >= 0) dup2(null_fd, 1);
+  think(side_to_move, THINK_PLAY);
+  std::fflush(stdout);
+  if (saved_stdout >= 0) {
+    dup2(saved_stdout, 1);
+    close(saved_stdout);
+  }
+  if (null_fd >= 0) close(null_fd);
+  return node_count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  if (depth < 1 || depth > MAX_PLY) {
+    std::fprintf(stderr, "vornak-bench: depth must be 1..%d\n", MAX_PLY);
+    return 1;
+  }
+  init_position_tables();
+  size_hash_tables(BENCH_HASH_MEGABYTES);
+  if (!init_ray_tables() || !allocate_pawn_table() || allocate_tt_tables(tt_mask + 1) != 0 ||
+      !allocate_score_table()) {
+    std::fprintf(stderr, "vornak-bench: out of memory\n");
+    return 1;
+  }
+  // standard input becomes a pipe that stays silent: the searches' input
+  // polls find nothing and never meet an end of input
+  int silent[2];
+  if (pipe(silent) != 0 || dup2(silent[0], 0) < 0) {
+    std::fprintf(stderr, "vornak-bench: no pipe\n");
+    return 1;
+  }
+  selectivity = 0;
+  power_blitz_mode = 0;
+  power_blitz_variant = 0;
+  book_enabled = 0;
+
+  uint64_t total_nodes = 0;
+  double total_seconds = 0;
+  int number = 0;
+  for (const BenchPosition& position : POSITIONS) {
+    new_game();
+    if (!set_position_from_fen(position.fen)) {
+      std::fprintf(stderr, "vornak-bench: bad position %s\n", position.name);
+      return 1;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const uint64_t nodes = search_position(depth);
+    const double seconds = seconds_since(start);
+    total_nodes += nodes;
+    total_seconds += seconds;
+    std::printf("%2d %-22s %12llu nodes %10llu nps\n", ++number, position.name,
+                static_cast<unsigned long long>(nodes), per_second(nodes, seconds));
+  }
+  std::printf("total %12llu nodes %10llu nps %.2f s\n", static_cast<unsigned long long>(total_nodes),
+              per_second(total_nodes, total_seconds), total_seconds);
+  std::printf("bench: %llu nodes %llu nps\n", static_cast<unsigned long long>(total_nodes),
+              per_second(total_nodes, total_seconds));
+  free_tables();
+  return 0;
+}

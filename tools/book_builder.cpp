@@ -1,0 +1,346 @@
+// vornak-book: builds the opening book files book.dat and book.ind from
+// games in PGN.
+//
+//   vornak-book [options] OUT_DIR GAMES.pgn...
+//
+// Every game is replayed with the engine's own move generator. Each
+// position reached within the first plies of a game counts that game once,
+// with its result and the ratings of its players, and is written as one
+// record keyed by hash_hi, as the engine looks it up.
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/position.h"
+#include "board/rays.h"
+#include "book/book.h"
+#include "search/search.h"
+#include "pgn_reader.h"
+
+namespace {
+
+constexpr int DEFAULT_PLY_LIMIT = 40;
+constexpr int MAX_PLY_LIMIT = 400;  // the game record holds a game of 400 plies
+constexpr long DEFAULT_MIN_GAMES = 1;
+constexpr long DEFAULT_RATING = 2000;
+constexpr long MAX_RATING = 65535;
+constexpr const char* START_FEN = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+
+struct Options {
+  int ply_limit = DEFAULT_PLY_LIMIT;
+  long min_games = DEFAULT_MIN_GAMES;
+  long default_rating = DEFAULT_RATING;
+  std::string out_dir;
+  std::vector<std::string> inputs;
+};
+
+// A position: both key words and the side to move.
+struct PositionKey {
+  uint32_t hi, lo;
+  uint8_t side;
+  bool operator==(const PositionKey& o) const { return hi == o.hi && lo == o.lo && side == o.side; }
+};
+struct PositionKeyHash {
+  size_t operator()(const PositionKey& k) const {
+    uint64_t v = (uint64_t(k.hi) << 32 | k.lo) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v ^ (v >> 29) ^ k.side);
+  }
+};
+
+struct PositionStats {
+  uint32_t white_wins = 0, black_wins = 0, draws = 0;
+  uint64_t white_rating_sum = 0, black_rating_sum = 0;
+  uint64_t games() const { return uint64_t(white_wins) + black_wins + draws; }
+};
+
+enum class Result { WHITE_WINS, BLACK_WINS, DRAW, NONE };
+
+struct Totals {
+  size_t games = 0, skipped = 0, unfinished = 0;
+};
+
+void usage(FILE* out) {
+  std::fprintf(out,
+               "usage: vornak-book [options] OUT_DIR GAMES.pgn...\n"
+               "Builds the opening book files book.dat and book.ind in OUT_DIR.\n"
+               "  -p, --plies N           use the positions of the first N plies of each game"
+               " (default %d, at most %d)\n"
+               "  -m, --min-games N       keep only positions played in at least N games (default %ld)\n"
+               "  -r, --default-rating N  rating of a player whose WhiteElo/BlackElo tag is missing\n"
+               "                          or not a number from 1 to %ld (default %ld)\n"
+               "  -h, --help              show this text\n",
+               DEFAULT_PLY_LIMIT, MAX_PLY_LIMIT, DEFAULT_MIN_GAMES, MAX_RATING, DEFAULT_RATING);
+}
+
+// A whole decimal number within [low, high], else false.
+bool parse_number(const char* text, long low, long high, long* out) {
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+bool parse_options(int argc, char** argv, Options* o) {
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
+    std::string a = argv[i];
+    if (a == "--") {
+      i++;
+      break;
+    }
+    if (a == "-h" || a == "--help") {
+      usage(stdout);
+      std::exit(0);
+    }
+    bool plies = a == "-p" || a == "--plies", min = a == "-m" || a == "--min-games",
+         rating = a == "-r" || a == "--default-rating";
+    if (!plies && !min && !rating) {
+      std::fprintf(stderr, "vornak-book: unknown option %s\n", a.c_str());
+      return false;
+    }
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "vornak-book: %s needs a number\n", a.c_str());
+      return false;
+    }
+    long v;
+    const char* text = argv[++i];
+    if (plies && parse_number(text, 1, MAX_PLY_LIMIT, &v)) {
+      o->ply_limit = static_cast<int>(v);
+    } else if (min && parse_number(text, 1, UINT32_MAX, &v)) {
+      o->min_games = v;
+    } else if (rating && parse_number(text, 1, MAX_RATING, &v)) {
+      o->default_rating = v;
+    } else {
+      std::fprintf(stderr, "vornak-book: %s %s: not a number in range\n", a.c_str(), text);
+      return false;
+    }
+  }
+  if (argc - i < 2) {
+    usage(stderr);
+    return false;
+  }
+  o->out_dir = argv[i++];
+  for (; i < argc; i++) o->inputs.push_back(argv[i]);
+  return true;
+}
+
+bool read_file(const std::string& name, std::string* text) {
+  FILE* f = std::fopen(name.c_str(), "rb");
+  if (f == nullptr) return false;
+  char buffer[1 << 16];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text->append(buffer, n);
+  bool ok = std::ferror(f) == 0;
+  std::fclose(f);
+  return ok;
+}
+
+Result result_of(const PgnGame& game) {
+  const std::string* tag = game.tag("Result");
+  const std::string& r = tag != nullptr && *tag != "*" && !tag->empty() ? *tag : game.termination;
+  if (r == "1-0") return Result::WHITE_WINS;
+  if (r == "0-1") return Result::BLACK_WINS;
+  if (r == "1/2-1/2") return Result::DRAW;
+  return Result::NONE;
+}
+
+// The rating in a WhiteElo/BlackElo tag, or the default.
+uint64_t rating_of(const PgnGame& game, const char* name, long fallback) {
+  const std::string* tag = game.tag(name);
+  long v;
+  if (tag == nullptr) return static_cast<uint64_t>(fallback);
+  std::string text = *tag;
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return parse_number(text.c_str(), 1, MAX_RATING, &v) ? static_cast<uint64_t>(v)
+                                                        : static_cast<uint64_t>(fallback);
+}
+
+// "12.Nf3" or "12...Nf3" for the move at index i of a game whose first
+// move was made by first_side.
+std::string move_label(const PgnGame& game, size_t i, int first_side) {
+  size_t half = i + (first_side == BLACK ? 1 : 0);
+  std::string label = std::to_string(half / 2 + 1) + (half % 2 == 0 ? "." : "...");
+  return label + game.moves[i];
+}
+
+class BookBuilder {
+ public:
+  explicit BookBuilder(const Options& o) : options_(o) {}
+
+  // Replays the games of one PGN text and adds their positions.
+  void add_games(const std::string& file, const std::string& text) {
+    PgnReader reader(text);
+    PgnGame game;
+    size_t number = 0;
+    while (reader.next(&game)) {
+      number++;
+      totals_.games++;
+      add_game(file, number, game);
+    }
+  }
+
+  // Writes book.dat and book.ind; false when a file cannot be written.
+  bool write(size_t* written, size_t* dropped) {
+    std::vector<std::pair<PositionKey, PositionStats>> kept;
+    for (const auto& p : positions_)
+      if (p.second.games() >= static_cast<uint64_t>(options_.min_games)) kept.push_back(p);
+    // One record per key: the position with the most games wins.
+    std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+      if (a.first.hi != b.first.hi) return a.first.hi < b.first.hi;
+      if (a.second.games() != b.second.games()) return a.second.games() > b.second.games();
+      if (a.first.side != b.first.side) return a.first.side < b.first.side;
+      return a.first.lo < b.first.lo;
+    });
+    std::vector<uint8_t> data, index;
+    *dropped = 0;
+    uint32_t count = 0;
+    for (size_t i = 0; i < kept.size(); i++) {
+      if (i > 0 && kept[i].first.hi == kept[i - 1].first.hi) {
+        ++*dropped;
+        continue;
+      }
+      const PositionStats& s = kept[i].second;
+      uint64_t g = s.games();
+      BookRecord r;
+      r.key = kept[i].first.hi;
+      r.white_wins = s.white_wins;
+      r.black_wins = s.black_wins;
+      r.draws = s.draws;
+      r.white_rating = static_cast<uint16_t>((s.white_rating_sum + g / 2) / g);
+      r.black_rating = static_cast<uint16_t>((s.black_rating_sum + g / 2) / g);
+      r.side_to_move = kept[i].first.side;
+      uint8_t record[BOOK_DATA_RECORD_SIZE], entry[BOOK_INDEX_RECORD_SIZE];
+      encode_book_record(record, r);
+      encode_book_index(entry, r.key, count++);
+      data.insert(data.end(), record, record + sizeof record);
+      index.insert(index.end(), entry, entry + sizeof entry);
+    }
+    *written = count;
+    std::error_code ec;
+    std::filesystem::create_directories(options_.out_dir, ec);
+    return write_file(options_.out_dir + "/book.dat", data) &&
+           write_file(options_.out_dir + "/book.ind", index);
+  }
+
+  const Totals& totals() const { return totals_; }
+
+ private:
+  static bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(name.c_str(), "wb");
+    if (f == nullptr) {
+      std::fprintf(stderr, "vornak-book: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
+      return false;
+    }
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fclose(f) == 0 && ok;
+    if (!ok) std::fprintf(stderr, "vornak-book: cannot write %s\n", name.c_str());
+    return ok;
+  }
+
+  void skip(const std::string& file, size_t number, const std::string& why) {
+    std::fprintf(stderr, "vornak-book: warning: %s: game %zu: %s; game skipped\n", file.c_str(),
+                 number, why.c_str());
+    totals_.skipped++;
+  }
+
+  void add_game(const std::string& file, size_t number, const PgnGame& game) {
+    const std::string* fen = game.tag("FEN");
+    if (!set_position_from_fen(fen != nullptr ? fen->c_str() : START_FEN)) {
+      skip(file, number, "unreadable FEN tag");
+      return;
+    }
+    int side = side_to_move, first_side = side;
+    if (!game.error.empty()) {
+      std::string where = game.error_move == 0
+                              ? "before the first move"
+                              : "after move " + move_label(game, game.error_move - 1, first_side);
+      skip(file, number, game.error + " " + where);
+      return;
+    }
+    Result result = result_of(game);
+    if (result == Result::NONE) {
+      totals_.skipped++;
+      totals_.unfinished++;
+      return;
+    }
+
+    // replay, collecting each position once per game
+    std::vector<PositionKey> seen;
+    size_t plies = std::min(game.moves.size(), static_cast<size_t>(options_.ply_limit));
+    for (size_t i = 0; i < plies; i++) {
+      MoveEntry move;
+      SanStatus status = find_san_move(game.moves[i], side, &move);
+      if (status != SanStatus::OK) {
+        const char* why = status == SanStatus::UNREADABLE  ? "is unreadable"
+                          : status == SanStatus::AMBIGUOUS ? "is ambiguous"
+                                                           : "is illegal";
+        skip(file, number, "move " + move_label(game, i, first_side) + " " + why);
+        return;
+      }
+      make_move(side, move);
+      side ^= 1;
+      PositionKey key{hash_hi, hash_lo, static_cast<uint8_t>(side)};
+      if (std::find(seen.begin(), seen.end(), key) == seen.end()) seen.push_back(key);
+    }
+
+    uint64_t white_rating = rating_of(game, "WhiteElo", options_.default_rating);
+    uint64_t black_rating = rating_of(game, "BlackElo", options_.default_rating);
+    for (const PositionKey& key : seen) {
+      PositionStats& s = positions_[key];
+      if (result == Result::WHITE_WINS) s.white_wins++;
+      if (result == Result::BLACK_WINS) s.black_wins++;
+      if (result == Result::DRAW) s.draws++;
+      s.white_rating_sum += white_rating;
+      s.black_rating_sum += black_rating;
+    }
+  }
+
+  Options options_;
+  Totals totals_;
+  std::unordered_map<PositionKey, PositionStats, PositionKeyHash> positions_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!parse_options(argc, argv, &options)) return 2;
+
+  init_position_tables();
+  if (!init_ray_tables()) {
+    std::fprintf(stderr, "vornak-book: out of memory\n");
+    return 1;
+  }
+  new_game();
+  ply = 1;
+  ply_first_move[1] = 0;
+  BookBuilder builder(options);
+  for (const std::string& file : options.inputs) {
+    std::string text;
+    if (!read_file(file, &text)) {
+      std::fprintf(stderr, "vornak-book: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+      return 1;
+    }
+    builder.add_games(file, text);
+  }
+  size_t written = 0, dropped = 0;
+  if (!builder.write(&written, &dropped)) return 1;
+  const Totals& t = builder.totals();
+  std::printf(
+      "vornak-book: %zu games read, %zu skipped (%zu without a result), %zu positions written, "
+      "%zu dropped for a shared key\n",
+      t.games, t.skipped, t.unfinished, written, dropped);
+  free_ray_tables();
+  return 0;
+}
