@@ -26,6 +26,13 @@ static char poll_line[LINE_SIZE];
 // A line longer than pending_input was cut: its rest, up to the line feed,
 // is dropped as it arrives.
 static bool dropping_line_rest;
+static int input_descriptor = STDIN_FILENO;
+
+void set_input_descriptor(int descriptor) {
+  input_descriptor = descriptor;
+  pending_input[0] = '\0';
+  dropping_line_rest = false;
+}
 
 // Removes the first count characters from pending_input.
 static void take_from_pending(size_t count) {
@@ -48,7 +55,7 @@ int input_waiting() {
   drop_line_rest();
   // a whole line already read counts as waiting as much as unread bytes do
   if (std::strchr(pending_input, '\n') != nullptr) return 1;
-  pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+  pollfd descriptor{input_descriptor, POLLIN, 0};
   const int ready = poll(&descriptor, 1, 0);
   if (ready < 0) return 1;  // a failed test sends the caller on to read and meet the end
   return ready > 0 ? 1 : 0;
@@ -62,7 +69,7 @@ int fill_input() {
   char chunk[READ_CHUNK];
   ssize_t count;
   do {
-    count = read(STDIN_FILENO, chunk, room);
+    count = read(input_descriptor, chunk, room);
   } while (count < 0 && errno == EINTR);
   if (count <= 0) return 0;
   // a NUL byte would end the text early: it is dropped
