@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -258,6 +259,11 @@ class BookBuilder {
     const std::string* fen = game.tag("FEN");
     if (!set_position_from_fen(fen != nullptr ? fen->c_str() : START_FEN)) {
       skip(file, number, "unreadable FEN tag");
+      return;
+    }
+    // the side to move could take the king: no game starts there
+    if (in_check(side_to_move ^ 1)) {
+      skip(file, number, "FEN tag with the side not to move in check");
       return;
     }
     int side = side_to_move, first_side = side;

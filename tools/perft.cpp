@@ -100,7 +100,10 @@ int main(int argc, char** argv) {
     status = bench();
   } else {
     const char* error = nullptr;
-    if (!set_position_from_fen(argv[1], &error)) {
+    // a position whose side not to move is in check would let a king be captured
+    if (set_position_from_fen(argv[1], &error) && in_check(side_to_move ^ 1))
+      error = "the side not to move is in check";
+    if (error != nullptr) {
       std::fprintf(stderr, "vornak-perft: invalid FEN: %s\n", error);
       free_ray_tables();
       return 2;

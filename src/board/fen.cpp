@@ -94,6 +94,16 @@ bool set_position_from_fen(const char* fen, const char** error) {
     p += 2;
   }
 
+  if (ep != NO_SQUARE) {
+    // the square a pawn of the other side has just passed: empty, the pawn
+    // in front of it, and the square it came from empty
+    const int forward = side == WHITE ? -8 : 8;
+    const int pawn = ep + forward, origin = ep - forward;
+    if ((ep >> 3) != (side == WHITE ? 5 : 2) || pieces[ep] != NO_PIECE || pieces[pawn] != PAWN ||
+        colours[pawn] != (side ^ 1) || pieces[origin] != NO_PIECE)
+      return fail(error, "bad en-passant square");
+  }
+
   p = skip_blanks(p);
   long halfmove = 0;
   if (*p) {

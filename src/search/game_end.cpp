@@ -28,7 +28,7 @@ bool resignation_due(int side, int score) {
   const int32_t mine = clock_seconds[side];
   const int32_t theirs = clock_seconds[side ^ 1];
   if (fritz_mode) return mine > 5;
-  return theirs > 40 || theirs - 15 > mine;
+  return theirs > 40 || int64_t{theirs} - 15 > mine;
 }
 
 bool draw_offer_due(int side, int score) {

@@ -555,7 +555,7 @@ void think(int side, int mode) {
   // 9.-11. iterative deepening
   if (!abort_search) {
     first_iteration();
-    while (!abort_search && iteration_depth < max_iteration_depth) iterate();
+    while (!abort_search && iteration_depth < deepest_iteration()) iterate();
   }
 
   // 12. play the move

@@ -9,6 +9,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/protocol.h"
 #include "search/root.h"
 #include "search/search.h"
 
@@ -22,6 +23,17 @@ namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
 constexpr int32_t BLITZ_TARGET = 20;          // targets up to this use the fast-game search
 constexpr int32_t RECAPTURE_HARD_LIMIT = 180; // a stable recapture never thinks longer
+// The interface may set any 32-bit clock; time is planned with the clocks
+// taken as at most this many seconds either way, so the sums stay in range.
+constexpr int32_t CLOCK_PLANNING_LIMIT = 10000000;
+
+int32_t planning_seconds(int32_t clock) {
+  return std::clamp(clock, -CLOCK_PLANNING_LIMIT, CLOCK_PLANNING_LIMIT);
+}
+
+int32_t clamped_seconds(int64_t seconds) {
+  return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
+}
 
 // Sudden death: a thirtieth of the clock. spare is set when the rest is worth a second more.
 int32_t whole_game_target(int32_t m, int32_t o, bool& spare) {
@@ -79,8 +91,8 @@ void allocate_time(int side) {
     if (!background_search) side_to_move = static_cast<uint8_t>(side);
     if (clock_in_use) {
       if (moves_to_go[side] < 1) moves_to_go[side] = 1;
-      const int32_t m = clock_seconds[side];
-      const int32_t o = clock_seconds[side ^ 1];
+      const int32_t m = planning_seconds(clock_seconds[side]);
+      const int32_t o = planning_seconds(clock_seconds[side ^ 1]);
       bool spare = false;
       switch (EngineMode) {
         case 1:
@@ -110,6 +122,12 @@ void allocate_time(int side) {
       } else if (t <= BLITZ_TARGET) {
         blitz_active = 2;
         if (spare) ++t;
+      }
+      if (fixed_move_seconds > 0) {
+        // st N: every move gets exactly N seconds, without a reserve
+        t = fixed_move_seconds;
+        extra_time = 0;
+        blitz_active = t <= BLITZ_TARGET ? 2 : 0;
       }
       max_time = t + extra_time;
       if (log_enabled) {
@@ -153,6 +171,7 @@ void add_reserve_share(int divisor) {
 }
 
 void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check) {
+  if (fixed_move_seconds > 0) return;  // st: the time is used whole, nothing is lent
   if (time_extension) {
     if (s > p1 - 25 || (s > 0 && p1 - s < 50)) {
       time_extension = 0;
@@ -188,7 +207,8 @@ void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, b
 }
 
 bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
-  if (stop_requested || iteration_depth >= max_iteration_depth || s > MATE_BOUND) return true;
+  if (stop_requested || iteration_depth >= deepest_iteration() || s > MATE_BOUND) return true;
+  if (fixed_move_seconds > 0) return false;  // st: only the clock ends the search
   if (!clock_in_use || background_search || iteration_depth < 3 || EngineMode == 3) return false;
   const int32_t t = target_time;
   const int32_t e = elapsed_seconds;
@@ -208,16 +228,20 @@ bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
   return false;
 }
 
+int deepest_iteration() {
+  return depth_limit > 0 && depth_limit < max_iteration_depth ? depth_limit : max_iteration_depth;
+}
+
 void keep_clocks(int side) {
   if (!clock_in_use) return;
-  clock_seconds[side] = clock_seconds[side] - elapsed_seconds + increment_seconds;
+  clock_seconds[side] = clamped_seconds(int64_t{clock_seconds[side]} - elapsed_seconds + increment_seconds);
   if (--moves_to_go[side] == 0) {
     if (EngineMode == 1) {
       moves_to_go[0] = moves_to_go[1] = 0;
       clock_seconds[0] = clock_seconds[1] = 0;
     } else {
       moves_to_go[0] = moves_to_go[1] = moves_per_control;
-      clock_seconds[0] = clock_seconds[1] = base_minutes * 60 + base_seconds;
+      clock_seconds[0] = clock_seconds[1] = clamped_seconds(int64_t{base_minutes} * 60 + base_seconds);
     }
   }
   elapsed_seconds = 0;

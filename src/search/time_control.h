@@ -29,5 +29,8 @@ void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, b
 // s: the iteration's score; p1, p2: the two iterations before; same_best:
 // the best move equals the previous iteration's.
 bool iteration_end_stop(int s, int p1, int p2, bool same_best);
+// The deepest iteration the root may finish: max_iteration_depth, or the
+// depth set by sd when that is lower.
+int deepest_iteration();
 // Charges the engine's clock after its move and starts a new period when due.
 void keep_clocks(int side);

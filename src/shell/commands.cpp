@@ -15,6 +15,7 @@
 #include "shell/input.h"
 #include "shell/move_text.h"
 #include "shell/output.h"
+#include "shell/protocol.h"
 #include "shell/startup.h"
 
 uint8_t force_mode;
@@ -193,6 +194,7 @@ static void analysis_step() {
 static Next handle_line(const char* line) {
   if (begins(line, "level")) {  // level MOVES BASE INCREMENT
     set_level(line);
+    clear_search_limits();
   } else if (begins(line, "time")) {  // time CENTISECONDS: the engine's clock
     tokenise(line, tokens, ARGUMENT_DELIMITERS);
     set_clock_from_command(1, tokens[1]);
@@ -240,6 +242,7 @@ static Next handle_line(const char* line) {
     force_mode = 1;
   } else if (is(line, "new")) {
     new_game();
+    clear_search_limits();
   } else if (is(line, "hint")) {
     if (ponder_move != 0) {
       move_to_text(ponder_move >> 6 & 63, ponder_move & 63, 0);
@@ -261,6 +264,7 @@ static Next handle_line(const char* line) {
     search_if_playable(side_to_move, 3);
     std::fflush(stdout);
   } else if (is(line, "random")) {
+  } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd
   } else {
     // any other line is a move
     iteration_depth = 0;

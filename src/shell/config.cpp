@@ -1,5 +1,6 @@
 #include "shell/config.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -146,6 +147,21 @@ static void write_default_configuration() {
   std::fflush(stdout);
 }
 
+// Says why the start-up stops (the interface shows it to the user) and
+// returns the failure code.
+static int start_failure(int code, const char* what) {
+  std::printf("tellusererror Vornak cannot start: %s (failure %d)\n", what, code);
+  std::fflush(stdout);
+  return code;
+}
+
+// The same for a file of the working directory, with the system's reason.
+static int file_failure(int code, const char* name, const char* what) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s %s: %s", name, what, std::strerror(errno));
+  return start_failure(code, text);
+}
+
 // Opens a book file for reading, or creates it empty and switches the book off.
 static bool open_book_file(const char* name, FILE** slot) {
   *slot = std::fopen(name, "rb");
@@ -212,7 +228,7 @@ static int allocate_hash_tables(int megabytes) {
 // Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.
 static int open_log_file() {
   if (log_enabled) {
-    char name[16];
+    char name[24];  // room for any int the compiler cannot rule out
     for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
       std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
       FILE* existing = std::fopen(name, "r");
@@ -240,8 +256,8 @@ int init_engine() {
   pending_input[0] = '\0';
   fritz_mode = 0;
 
-  if (!init_ray_tables()) return FAIL_RAY_TABLES;
-  if (!allocate_pawn_table()) return FAIL_PAWN_TABLE;
+  if (!init_ray_tables()) return start_failure(FAIL_RAY_TABLES, "not enough memory for the ray tables");
+  if (!allocate_pawn_table()) return start_failure(FAIL_PAWN_TABLE, "not enough memory for the pawn table");
 
   analyze_mode = 0;
   log_enabled = 0;
@@ -256,12 +272,15 @@ int init_engine() {
     write_default_configuration();
     return FAIL_CONFIG;
   }
-  if (!open_book_file("book.dat", &book_data_file)) return FAIL_BOOK_DATA;
-  if (!open_book_file("book.ind", &book_index_file)) return FAIL_BOOK_INDEX;
+  if (!open_book_file("book.dat", &book_data_file))
+    return file_failure(FAIL_BOOK_DATA, "book.dat", "can be neither read nor created");
+  if (!open_book_file("book.ind", &book_index_file))
+    return file_failure(FAIL_BOOK_INDEX, "book.ind", "can be neither read nor created");
   book_index_entries = static_cast<uint32_t>(file_length(book_index_file) / 8);
 
-  if (const int failure = allocate_hash_tables(hash_megabytes)) return failure;
-  if (const int failure = open_log_file()) return failure;
+  if (const int failure = allocate_hash_tables(hash_megabytes))
+    return start_failure(failure, "not enough memory for the hash tables, even at 0 MB");
+  if (const int failure = open_log_file()) return file_failure(failure, "vornak.lrn", "cannot be created");
   std::srand(static_cast<unsigned>(std::time(nullptr)));
 
   pawn_value = 100;

@@ -13,6 +13,7 @@
 #include "shell/commands.h"
 #include "shell/move_text.h"
 #include "shell/output.h"
+#include "shell/protocol.h"
 
 char pending_input[INPUT_SIZE];
 uint8_t background_search;
@@ -25,6 +26,13 @@ static char poll_line[LINE_SIZE];
 // A line longer than pending_input was cut: its rest, up to the line feed,
 // is dropped as it arrives.
 static bool dropping_line_rest;
+static int input_descriptor = STDIN_FILENO;
+
+void set_input_descriptor(int descriptor) {
+  input_descriptor = descriptor;
+  pending_input[0] = '\0';
+  dropping_line_rest = false;
+}
 
 // Removes the first count characters from pending_input.
 static void take_from_pending(size_t count) {
@@ -47,7 +55,7 @@ int input_waiting() {
   drop_line_rest();
   // a whole line already read counts as waiting as much as unread bytes do
   if (std::strchr(pending_input, '\n') != nullptr) return 1;
-  pollfd descriptor{STDIN_FILENO, POLLIN, 0};
+  pollfd descriptor{input_descriptor, POLLIN, 0};
   const int ready = poll(&descriptor, 1, 0);
   if (ready < 0) return 1;  // a failed test sends the caller on to read and meet the end
   return ready > 0 ? 1 : 0;
@@ -61,7 +69,7 @@ int fill_input() {
   char chunk[READ_CHUNK];
   ssize_t count;
   do {
-    count = read(STDIN_FILENO, chunk, room);
+    count = read(input_descriptor, chunk, room);
   } while (count < 0 && errno == EINTR);
   if (count <= 0) return 0;
   // a NUL byte would end the text early: it is dropped
@@ -122,6 +130,22 @@ static void hand_back(const char* word) {
   pending_input[used + length + 1] = '\0';
 }
 
+// Protocol 2 counts on the order of commands (ping) and sends commands whose
+// arguments matter (setboard): the line from its k-th word on goes back in
+// front of the input already waiting.
+static void hand_back_in_order(const char* line, int k) {
+  const char* rest = line;
+  for (int i = 0; i <= k; ++i) {
+    rest += std::strspn(rest, " ;");
+    if (i < k) rest += std::strcspn(rest, " ;");
+  }
+  const size_t used = std::strlen(pending_input), length = std::strlen(rest);
+  if (used + length + 1 > INPUT_SIZE - 1) return;
+  std::memmove(pending_input + length + 1, pending_input, used + 1);
+  std::memcpy(pending_input, rest, length);
+  pending_input[length] = '\n';
+}
+
 void handle_background_input() {
   for (;;) {
     if (read_line(poll_line, sizeof poll_line) < 0) {
@@ -161,6 +185,11 @@ void handle_background_input() {
         ++k;
         continue;
       }
+      if (!std::strcmp(word, "ping")) {  // answered without disturbing the search
+        answer_ping(k + 1 < count ? tokens[k + 1] : "");
+        ++k;
+        continue;
+      }
       // any other word is taken as a move
       const char* mover = side_to_move == WHITE ? "White" : "Black";
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
@@ -174,7 +203,8 @@ void handle_background_input() {
       }
       write_log("Unexpected move entered during PONDERING: %s: %s\n", mover, word);
       stop_requested = 1;
-      hand_back(word);
+      if (protocol_version >= 2) hand_back_in_order(poll_line, k);
+      else hand_back(word);
       return;
     }
     write_log("I: %s\n", poll_line);

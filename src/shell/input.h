@@ -14,6 +14,9 @@ extern uint8_t abort_search;            // the search unwinds at once
 extern int64_t search_start_time;       // wall-clock seconds when the search began
 extern uint32_t next_poll_nodes;        // node_count at which the search polls next
 
+// Reads from descriptor from now on (standard input at start), with nothing
+// pending: lets a harness feed the engine from a pipe of its own.
+void set_input_descriptor(int descriptor);
 // Nonzero when a line or bytes of one are waiting; never blocks.
 int input_waiting();
 // Appends up to 512 bytes of standard input to pending_input; 0 at end of input.

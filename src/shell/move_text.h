@@ -20,5 +20,6 @@ void move_to_text(int from, int to, uint32_t flags);
 int match_user_move(const char* text);
 // The move word a text names, unchecked; NO_MOVE_WORD when none.
 uint16_t parse_move_word(const char* text, int side);
-// Prints the engine's move (move_texts) with the game's half-move count.
+// Prints the engine's move (move_texts) with the game's half-move count, or
+// as "move X" once the interface has spoken protocol 2.
 void announce_move(int from, int to);

@@ -11,12 +11,22 @@
 #include "shell/move_text.h"
 #include "shell/startup.h"
 
+// A log that can no longer be written (a full disk, a file-size limit) is
+// switched off with one notice; the game goes on.
+static void check_log() {
+  if (!log_enabled || log_file == nullptr || !std::ferror(log_file)) return;
+  log_enabled = 0;
+  std::printf("telluser Vornak: the log file cannot be written any more; the game goes on without it\n");
+  std::fflush(stdout);
+}
+
 void write_log(const char* format, ...) {
   if (!log_enabled || log_file == nullptr) return;
   va_list arguments;
   va_start(arguments, format);
   std::vfprintf(log_file, format, arguments);
   va_end(arguments);
+  check_log();
 }
 
 // Appends text to the line if it fits whole; false when it does not.
@@ -69,5 +79,6 @@ void print_thinking(int /*from*/, int /*to*/, int /*done_count*/, int /*legal_co
   if (known_kind && (iteration_depth > 3 || std::abs(score) > 9000)) {
     write_log("%s\n", line);
     if (log_enabled && log_file != nullptr) std::fflush(log_file);
+    check_log();
   }
 }

@@ -78,6 +78,8 @@ static bool read_validated_sizes(const char* tt_text, const char* score_text) {
 }
 
 int engine_main(int argc, char** argv) {
+  // a file that reaches the size limit fails its writes instead of ending the program
+  std::signal(SIGXFSZ, SIG_IGN);
   one_shot_mode = 0;
   tt_mask = DEFAULT_TT_ENTRIES - 1;
   score_table_size = DEFAULT_SCORE_ENTRIES;

@@ -142,7 +142,8 @@ TEST_F(MoveGeneration, CastlingConditions) {
   // Never in the legal generator; listed with score 0 by the capture generator.
   set("r3k2r/8/8/8/8/8/8/R3K2R w KQkq - 0 1");
   EXPECT_EQ(find(listed(generate_legal_moves, WHITE), "e1g1"), nullptr);
-  const Listed* in_captures = find(listed(generate_captures, WHITE), "e1g1");
+  const auto captures = listed(generate_captures, WHITE);
+  const Listed* in_captures = find(captures, "e1g1");
   ASSERT_NE(in_captures, nullptr);
   EXPECT_EQ(in_captures->score, 0);
 }
@@ -166,7 +167,8 @@ TEST_F(MoveGeneration, LegalGeneratorDropsMovesIntoCheckAndScoresEveryCaptureAsR
   EXPECT_EQ(moves_of(listed(generate_legal_moves, WHITE)), (std::vector<std::string>{"e1f1", "e1d1", "e1d2", "e1f2"}));
 
   set("4k3/8/8/8/8/8/3p4/4K3 w - - 0 1");
-  const Listed* capture = find(listed(generate_legal_moves, WHITE), "e1d2");
+  const auto legal = listed(generate_legal_moves, WHITE);
+  const Listed* capture = find(legal, "e1d2");
   ASSERT_NE(capture, nullptr);
   EXPECT_EQ(capture->score, 100 - 6 + 500);
 }

@@ -338,6 +338,23 @@ TEST(BookBuilder, MalformedGamesAreSkippedWithOneLineEachAndTheBuildGoesOn) {
   EXPECT_EQ(r.records.count(key_after({"c2c4"})), 1u);  // the game after the open variation
 }
 
+TEST(BookBuilder, AFenTagWhoseSideNotToMoveIsInCheckSkipsTheGame) {
+  // white to move could take the king on e8: the game would corrupt the board
+  const char* pgn = R"([FEN "4k3/8/8/8/8/8/4R3/4K3 w - - 0 1"]
+[Result "1-0"]
+1. Rxe8 1-0
+
+[Result "1-0"]
+1. d4 1-0
+)";
+  BuildRun r = build(pgn);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "vornak-book: warning: games.pgn: game 1: FEN tag with the side not to move in check; "
+                   "game skipped\n");
+  r.read_book();
+  EXPECT_EQ(r.records.count(key_after({"d2d4"})), 1u);
+}
+
 TEST(BookBuilder, KeepsThePositionWithMoreGamesWhenTwoShareAKey) {
   // The same men reached with white to move in two games and with black to
   // move in one: the key does not tell them apart.

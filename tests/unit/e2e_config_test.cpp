@@ -140,7 +140,7 @@ TEST(Configuration, LogTakesTheFirstFreeNumber) {
 TEST(Configuration, AllLogNamesTakenRunsWithoutLogAndSaysSo) {
   EngineProcess engine;
   for (int n = 1; n <= 999; ++n) {
-    char name[16];
+    char name[24];
     std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
     engine.write_file(name, "");
   }

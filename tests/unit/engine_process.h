@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -57,6 +58,10 @@ class EngineProcess {
                                  "\nLOG-FILE [ON or OFF]=" + log + "\n\n");
   }
 
+  // Runs in the engine's process just before the binary starts (resource
+  // limits, another user); _exit(126) there when it cannot be done.
+  std::function<void()> in_child;
+
   // Starts the binary with the arguments, in the temporary directory.
   void start(const std::vector<std::string>& arguments = {}) {
     int to_engine[2], from_engine[2];
@@ -71,6 +76,7 @@ class EngineProcess {
       close(from_engine[0]);
       close(from_engine[1]);
       if (chdir(directory_.c_str()) != 0) _exit(127);
+      if (in_child) in_child();
       std::vector<char*> argv;
       std::string binary = VORNAK_BINARY;
       argv.push_back(binary.data());
@@ -113,6 +119,9 @@ class EngineProcess {
       if (!read_some(deadline)) return std::nullopt;
     }
   }
+
+  // The engine's process id, -1 before the start and after the end.
+  pid_t pid() const { return pid_; }
 
   // Sends a signal to the engine.
   void send_signal(int signal_number) const {

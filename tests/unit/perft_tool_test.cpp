@@ -44,6 +44,8 @@ TEST(PerftTool, RejectsUnreadablePositionsWithOneLineAndStatusTwo) {
       "'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR x KQkq - 0 1' 1",     // bad side
       "'rnbq1bnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1' 1",     // no black king
       "'rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNX w KQkq - 0 1' 1",     // unknown piece
+      "'4k3/8/8/8/8/8/4R3/4K3 w - - 0 1' 2",                              // black in check, white to move
+      "'4k3/8/8/3qP3/8/8/8/4K3 w - d6 0 1' 2",                            // no pawn passed d6
       "'' 1",
   };
   for (const char* arguments : bad) {

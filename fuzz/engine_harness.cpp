@@ -1,0 +1,79 @@
+#include "engine_harness.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "board/position.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/startup.h"
+
+static std::string scratch;
+
+const std::string& scratch_directory() { return scratch; }
+
+void start_engine_for_fuzzing() {
+  if (!scratch.empty()) return;
+  char pattern[] = "/tmp/vornak_fuzz_XXXXXX";
+  if (mkdtemp(pattern) == nullptr) std::abort();
+  scratch = pattern;
+  const std::filesystem::path home = std::filesystem::current_path();
+  std::filesystem::current_path(scratch);
+  std::ofstream(scratch + "/vornak.ini") << "HASHSIZE [0 - 128 MB]=1\nBOOK [ON or OFF]=OFF\n"
+                                            "POWER-BLITZ MODE [ON or OFF]=ON\n"
+                                            "HIGH SELECTIVITY [ON, OFF or MAX]=OFF\n"
+                                            "LOG-FILE [ON or OFF]=OFF\n\n";
+  if (init_engine() != 0) std::abort();
+  std::filesystem::current_path(home);
+  std::atexit([] { std::filesystem::remove_all(scratch); });
+
+  if (std::freopen("/dev/null", "w", stdout) == nullptr) std::abort();
+  if (log_file != nullptr) std::fclose(log_file);
+  log_file = std::fopen("/dev/null", "w");
+  log_enabled = 1;
+}
+
+void reset_engine_game() {
+  fritz_mode = 0;  // never cleared by the engine itself; new_game keys off it
+  analyze_mode = 0;
+  ponder_enabled = 1;
+  one_shot_mode = 0;
+  max_iteration_depth = FUZZ_SEARCH_DEPTH;
+  new_game();
+  moves_per_control = 1;
+  moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
+  clock_in_use = 1;
+  base_minutes = 0;
+  base_seconds = 5;
+  clock_seconds[WHITE] = clock_seconds[BLACK] = 5;
+  elapsed_seconds = 0;
+  EngineMode = 3;
+  increment_seconds = 0;
+}
+
+void run_command_loop_on(const uint8_t* data, size_t size) {
+  int ends[2];
+  if (pipe(ends) != 0) std::abort();
+  // the whole input goes into the pipe before the engine reads: make room
+  const int capacity = fcntl(ends[1], F_SETPIPE_SZ, 1 << 20);
+  if (capacity > 0 && size > static_cast<size_t>(capacity)) size = static_cast<size_t>(capacity);
+  for (size_t written = 0; written < size;) {
+    const ssize_t count = write(ends[1], data + written, size - written);
+    if (count <= 0) break;
+    written += static_cast<size_t>(count);
+  }
+  close(ends[1]);
+  set_input_descriptor(ends[0]);
+  quit_flag = 0;
+  while (!quit_flag) command_loop();
+  set_input_descriptor(STDIN_FILENO);
+  close(ends[0]);
+}

@@ -1,0 +1,270 @@
+// Faults around the engine, over pipes: a working directory that cannot be
+// written, a log that fails in the middle of a game, too little memory for
+// the hash tables, the termination signal while thinking, and the end of the
+// input while thinking.
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <pwd.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+const char RESTART_MESSAGE[] = "\tINIT-FILE (VORNAK.INI) NOT VALID. NEW FILE WRITTEN. PLEASE RESTART NOW\n";
+constexpr int CHILD_SET_UP_FAILED = 126;  // in_child could not do its part
+constexpr int BINARY_NOT_RUN = 127;       // the engine could not be started
+
+// Reads output lines until one contains text; false when none came in time.
+bool wait_for(EngineProcess& engine, const std::string& text, int timeout_ms = 20000) {
+  for (;;) {
+    const auto line = engine.read_line(timeout_ms);
+    if (!line.has_value()) return false;
+    if (line->find(text) != std::string::npos) return true;
+  }
+}
+
+// A thinking line ("depth score seconds nodes moves"): the search is past
+// its third iteration.
+bool wait_for_thinking(EngineProcess& engine, int timeout_ms = 20000) {
+  for (;;) {
+    const auto line = engine.read_line(timeout_ms);
+    if (!line.has_value()) return false;
+    if (!line->empty() && std::isdigit(static_cast<unsigned char>((*line)[0])) &&
+        line->find(". ...") == std::string::npos)
+      return true;
+  }
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+  size_t count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+// ---------------------------------------------------------------- files
+
+// Makes the working directory one the engine cannot write. Root may write
+// anywhere whatever the permission bits say, so as root the engine runs as
+// "nobody"; any other user meets the bits themselves.
+bool make_directory_unwritable(EngineProcess& engine) {
+  if (chmod(engine.directory().c_str(), 0555) != 0) return false;
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return false;
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  engine.in_child = [uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(CHILD_SET_UP_FAILED);
+  };
+  return true;
+}
+
+struct UnwritableCase {
+  const char* name;
+  std::vector<std::string> files;  // present (and readable) before the start
+  std::string log;                 // the LOG-FILE value
+  int status;
+  std::string output;              // the whole output, or a part of it when partial
+  bool partial;
+  const char* not_created;
+};
+
+class UnwritableDirectory : public ::testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableDirectory, StopsAsTheStartUpRulesSay) {
+  const UnwritableCase& c = GetParam();
+  EngineProcess engine;
+  for (const std::string& file : c.files) {
+    if (file == "vornak.ini") engine.write_config("1", "ON", "ON", "OFF", c.log);
+    else engine.write_file(file, "");
+  }
+  if (!make_directory_unwritable(engine)) GTEST_SKIP() << "no way to make a directory unwritable here";
+  engine.start();
+  engine.send("quit");
+  const int status = engine.wait_exit();
+  if (status == CHILD_SET_UP_FAILED || status == BINARY_NOT_RUN)
+    GTEST_SKIP() << "the engine cannot be run as another user here";
+  EXPECT_EQ(status, c.status);
+  if (c.partial) EXPECT_NE(engine.output().find(c.output), std::string::npos) << engine.output();
+  else EXPECT_EQ(engine.output(), c.output);
+  EXPECT_FALSE(engine.file_exists(c.not_created));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, UnwritableDirectory,
+    ::testing::Values(
+        // the default file cannot be written: the message and failure all the same
+        UnwritableCase{"ConfigurationCannotBeWritten", {}, "OFF", 1, RESTART_MESSAGE, false, "vornak.ini"},
+        UnwritableCase{"BookDataCannotBeCreated", {"vornak.ini"}, "OFF", 1,
+                       "tellusererror Vornak cannot start: book.dat can be neither read nor created: Permission denied "
+                       "(failure 256)\n",
+                       false, "book.dat"},
+        UnwritableCase{"BookIndexCannotBeCreated", {"vornak.ini", "book.dat"}, "OFF", 1,
+                       "book.ind can be neither read nor created", true, "book.ind"},
+        UnwritableCase{"LearningFileCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "OFF", 1,
+                       "vornak.lrn cannot be created: Permission denied (failure 257)", true, "vornak.lrn"},
+        // a log that cannot be created ends the program quietly with status 0
+        UnwritableCase{"LogCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "ON", 0, "", false,
+                       "VNK_LOG.001"}),
+    [](const ::testing::TestParamInfo<UnwritableCase>& tested) { return std::string(tested.param.name); });
+
+TEST(Faults, LogThatCannotGrowIsSwitchedOffAndTheGameGoesOn) {
+  constexpr rlim_t FILE_LIMIT = 3000;  // bytes: a full disk, as far as the log can tell
+  EngineProcess engine;
+  engine.write_config("1", "OFF", "ON", "OFF", "ON");
+  engine.in_child = [] {
+    const rlimit limit{FILE_LIMIT, FILE_LIMIT};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(CHILD_SET_UP_FAILED);
+    signal(SIGXFSZ, SIG_DFL);  // as an interface may leave it: ends the process unless handled
+  };
+  engine.start();
+  // refused lines the log echoes, more than the file may hold
+  for (int i = 0; i < 3; ++i) engine.send(std::string(1500, 'x'));
+  engine.send("level 0 0 0");
+  engine.send("e2e4");
+  ASSERT_TRUE(wait_for(engine, "2. ... ")) << engine.output();
+  engine.send("?");  // ends the pondering before the next commands
+  engine.send("new");
+  engine.send("go");
+  ASSERT_TRUE(wait_for(engine, "1. ... ")) << engine.output();
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0) << engine.output();
+  EXPECT_EQ(count_of(engine.output(), "telluser Vornak: the log file cannot be written any more"), 1u)
+      << engine.output();
+  EXPECT_LE(engine.read_file("VNK_LOG.001").size(), FILE_LIMIT);
+}
+
+// ---------------------------------------------------------------- memory
+
+// The address space the running engine takes, in bytes (0 when unknown).
+long address_space_of(const EngineProcess& engine) {
+  std::ifstream status("/proc/" + std::to_string(engine.pid()) + "/status");
+  std::string word;
+  while (status >> word)
+    if (word == "VmSize:") {
+      long kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes * 1024;
+    }
+  return 0;
+}
+
+// Starts the engine with the hash memory and an optional address-space limit
+// and waits until it has started (the hint of a ponder command).
+bool start_with_memory(EngineProcess& engine, const std::string& megabytes, rlim_t limit) {
+  engine.write_config(megabytes);
+  if (limit != 0) {
+    engine.in_child = [limit] {
+      const rlimit address_space{limit, limit};
+      if (setrlimit(RLIMIT_AS, &address_space) != 0) _exit(CHILD_SET_UP_FAILED);
+    };
+  }
+  engine.start();
+  engine.send("ponder e2e4");
+  return engine.read_line(20000) == std::string("Hint: e2e4");
+}
+
+TEST(Faults, HashTablesThatDoNotFitAreAllocatedSmallerAndTooLittleMemoryStopsTheStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer reserves far more address space than any limit allows";
+#endif
+  constexpr long MB = 1024 * 1024;
+  EngineProcess smallest;
+  ASSERT_TRUE(start_with_memory(smallest, "0", 0)) << smallest.output();
+  const long baseline = address_space_of(smallest);
+  smallest.send("quit");
+  ASSERT_EQ(smallest.wait_exit(), 0);
+  ASSERT_GT(baseline, 0);
+
+  // 80 MB asked, about 40 MB to be had: the memory is lowered in 2 MB steps
+  // until the tables fit, and the engine plays
+  const rlim_t limit = static_cast<rlim_t>(baseline + 40 * MB);
+  EngineProcess lowered;
+  ASSERT_TRUE(start_with_memory(lowered, "80", limit)) << lowered.output();
+  const long taken = address_space_of(lowered);
+  EXPECT_LE(taken, static_cast<long>(limit));
+  EXPECT_GE(taken - baseline, 20 * MB) << "the tables were lowered further than needed";
+  lowered.send("quit");
+  EXPECT_EQ(lowered.wait_exit(), 0);
+
+  // less than the engine takes with the smallest tables: it stops and says why
+  EngineProcess starved;
+  EXPECT_FALSE(start_with_memory(starved, "0", static_cast<rlim_t>(baseline - MB)));
+  EXPECT_EQ(starved.wait_exit(), 1) << starved.output();
+  EXPECT_NE(starved.output().find("tellusererror Vornak cannot start: not enough memory"), std::string::npos)
+      << starved.output();
+}
+
+// ---------------------------------------------------------------- signals and the end of input
+
+enum class Thinking { OWN_CLOCK, PONDERING, ANALYSIS };
+
+// Starts the engine and brings it into a search of the given kind, past its
+// third iteration.
+void start_thinking(EngineProcess& engine, Thinking kind) {
+  engine.write_config();
+  engine.start();
+  switch (kind) {
+    case Thinking::OWN_CLOCK:
+      engine.send("level 40 5 0");  // 7 seconds a move: still thinking when the test acts
+      engine.send("e2e4");
+      break;
+    case Thinking::PONDERING:
+      engine.send("level 40 5 0");
+      engine.send("ponder e2e4");  // the engine thinks for black after the expected e2e4
+      ASSERT_TRUE(wait_for(engine, "Hint: e2e4"));
+      break;
+    case Thinking::ANALYSIS:
+      engine.send("analyze");
+      break;
+  }
+  ASSERT_TRUE(wait_for_thinking(engine)) << engine.output();
+}
+
+class WhileThinking : public ::testing::TestWithParam<Thinking> {};
+
+TEST_P(WhileThinking, TerminationSignalLeavesTheSearchRunning) {
+  EngineProcess engine;
+  start_thinking(engine, GetParam());
+  if (HasFatalFailure()) return;
+  engine.send_signal(SIGTERM);
+  usleep(300000);
+  // still there: any line stops a search on the engine's clock, which then
+  // plays; pondering and analysis stop for the move that arrives
+  engine.send("d2d4");
+  if (GetParam() == Thinking::OWN_CLOCK) {
+    EXPECT_TRUE(wait_for(engine, "2. ... ")) << engine.output();
+  }
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(10000, false), 0) << engine.output();
+}
+
+TEST_P(WhileThinking, EndOfInputEndsTheProgramCleanly) {
+  EngineProcess engine;
+  start_thinking(engine, GetParam());
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(engine.wait_exit(), 0) << engine.output();
+  // a search on the engine's own clock still plays its move first
+  if (GetParam() == Thinking::OWN_CLOCK) {
+    EXPECT_NE(engine.output().find("2. ... "), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, WhileThinking,
+                         ::testing::Values(Thinking::OWN_CLOCK, Thinking::PONDERING, Thinking::ANALYSIS),
+                         [](const ::testing::TestParamInfo<Thinking>& tested) {
+                           return std::string(tested.param == Thinking::OWN_CLOCK   ? "OnItsOwnClock"
+                                              : tested.param == Thinking::PONDERING ? "Pondering"
+                                                                                    : "Analysing");
+                         });
+
+}  // namespace

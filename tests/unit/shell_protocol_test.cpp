@@ -1,0 +1,338 @@
+// Protocol-2 additions: the handshake, ping, setboard, st and sd, the move
+// line's form, and how they meet the input read while the engine ponders.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/makemove.h"
+#include "board/position.h"
+#include "search/search.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/move_text.h"
+#include "shell/protocol.h"
+#include "shell/startup.h"
+
+namespace {
+
+int square(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+
+// What a command prints on standard output.
+template <typename Action>
+std::string printed(Action action) {
+  ::testing::internal::CaptureStdout();
+  action();
+  return ::testing::internal::GetCapturedStdout();
+}
+
+struct CommandCase {
+  const char* line;
+  bool handled;
+  const char* output;
+  int32_t st;  // fixed_move_seconds afterwards
+  int16_t sd;  // depth_limit afterwards
+};
+
+TEST(ProtocolCommands, RecogniseTheirLinesAndLeaveAllOthersToTheMoveRow) {
+  const std::string features = std::string(FEATURE_LINE) + "\n";
+  const CommandCase cases[] = {
+      {"protover 2", true, features.c_str(), 0, 0},
+      {"protover 1", false, "", 0, 0},  // the original protocol: a refused move as before
+      {"protover", false, "", 0, 0},
+      {"accepted ping", true, "", 0, 0},
+      {"rejected sigint", true, "", 0, 0},
+      {"ping 12", true, "pong 12\n", 0, 0},
+      {"ping", true, "pong\n", 0, 0},
+      {"st 30", true, "", 30, 0},
+      {"sd 6", true, "", 0, 6},
+      {"st 0", true, "", 0, 0},
+      {"st -5", true, "", 0, 0},
+      {"sd 0", true, "", 0, 0},
+      {"sd 99999", true, "", 0, INT16_MAX},
+      {"stop 3", false, "", 0, 0},  // keywords are whole words
+      {"sdx 3", false, "", 0, 0},
+      {"Sd2", false, "", 0, 0},  // a knight move keeps its meaning
+      {"e2e4", false, "", 0, 0},
+  };
+  for (const CommandCase& c : cases) {
+    clear_search_limits();
+    bool handled = false;
+    EXPECT_EQ(printed([&] { handled = handle_protocol_command(c.line); }), c.output) << c.line;
+    EXPECT_EQ(handled, c.handled) << c.line;
+    EXPECT_EQ(fixed_move_seconds, c.st) << c.line;
+    EXPECT_EQ(depth_limit, c.sd) << c.line;
+  }
+  clear_search_limits();
+  protocol_version = 1;
+}
+
+TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
+  protocol_version = 1;
+  printed([] { handle_protocol_command("protover 1"); });
+  EXPECT_EQ(protocol_version, 1);
+  printed([] { handle_protocol_command("protover 3"); });
+  EXPECT_EQ(protocol_version, 3);
+  protocol_version = 1;
+
+  // one line, done=1 last so that the interface stops waiting at once
+  const std::string line = FEATURE_LINE;
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(line.rfind("feature myname=\"Vornak ONYX 1.0\" ", 0), 0u);
+  EXPECT_EQ(line.substr(line.size() - 7), " done=1");
+  for (const char* feature : {" ping=1", " setboard=1", " usermove=0", " san=0", " time=1", " draw=0", " sigint=0",
+                              " sigterm=1", " analyze=1", " colors=1", " reuse=1"})
+    EXPECT_NE(line.find(feature), std::string::npos) << feature;
+}
+
+TEST(AnnounceMove, UsesTheMoveFormAfterTheHandshake) {
+  new_game();
+  ASSERT_EQ(match_user_move("e2e4"), 1);
+  side_to_move = BLACK;
+  ASSERT_EQ(match_user_move("e7e5"), 1);
+  move_to_text(square("e7"), square("e5"), 0);
+  EXPECT_EQ(printed([] { announce_move(square("e7"), square("e5")); }), "2. ... e7e5\n");
+  protocol_version = 2;
+  EXPECT_EQ(printed([] { announce_move(square("e7"), square("e5")); }), "move e7e5\n");
+  protocol_version = 1;
+}
+
+struct FenCase {
+  const char* fen;
+  int side;
+  int ep;              // ep_square
+  int half_moves;      // game_ply - last_irreversible_ply
+  const char* legal;   // a move the FEN's rights allow
+  const char* refused; // one they forbid, or none
+};
+
+TEST(SetBoardFromFen, SetsTheWholeRecordAndStartsAFreshGameRecord) {
+  const FenCase cases[] = {
+      {"r3k2r/8/8/8/8/8/8/R3K2R w Kq - 5 20", WHITE, NO_SQUARE, 5, "O-O", "O-O-O"},
+      {"r3k2r/8/8/8/8/8/8/R3K2R b Kq - 0 1", BLACK, NO_SQUARE, 0, "O-O-O", "O-O"},
+      {"rnbqkbnr/ppp1pppp/8/8/3pP3/8/PPPP1PPP/RNBQKBNR b KQkq e3 0 3", BLACK, square("e3"), 0, "d4e3", nullptr},
+      {"4k3/8/8/8/8/8/8/4K3 w - - 99 80", WHITE, NO_SQUARE, 99, "e1d1", nullptr},
+  };
+  for (const FenCase& c : cases) {
+    new_game();
+    ASSERT_EQ(match_user_move("d2d4"), 1);  // a game record to be replaced
+    side_to_move = BLACK;
+    ponder_move = 796;
+    book_allowed = 1;
+    iteration_depth = 5;
+    EXPECT_EQ(printed([&] { EXPECT_EQ(set_board_from_fen(c.fen), 1) << c.fen; }), "") << c.fen;
+    EXPECT_EQ(side_to_move, c.side) << c.fen;
+    EXPECT_EQ(ep_square, c.ep) << c.fen;
+    EXPECT_EQ(game_ply, 0) << c.fen;
+    EXPECT_EQ(game_ply - last_irreversible_ply, c.half_moves) << c.fen;
+    EXPECT_EQ(ponder_move, 0) << c.fen;
+    EXPECT_EQ(book_allowed, 0) << c.fen;
+    EXPECT_EQ(iteration_depth, 0) << c.fen;
+    if (c.refused != nullptr) {
+      EXPECT_EQ(match_user_move(c.refused), 0) << c.fen;
+    }
+    EXPECT_EQ(match_user_move(c.legal), 1) << c.fen;
+  }
+}
+
+// The position's state a refused setboard must leave as it was.
+struct Snapshot {
+  std::vector<uint8_t> boards;
+  uint32_t lo, hi, pawn_key;
+  int side, ply, irreversible, ep;
+
+  static Snapshot take() {
+    Snapshot s;
+    auto add = [&s](const void* at, size_t size) {
+      const uint8_t* bytes = static_cast<const uint8_t*>(at);
+      s.boards.insert(s.boards.end(), bytes, bytes + size);
+    };
+    add(piece_board, sizeof piece_board);
+    add(color_board, sizeof color_board);
+    add(piece_list, sizeof piece_list);
+    add(pawn_list, sizeof pawn_list);
+    add(piece_index_board, sizeof piece_index_board);
+    add(moved_count, sizeof moved_count);
+    add(piece_type_count, sizeof piece_type_count);
+    s.lo = hash_lo;
+    s.hi = hash_hi;
+    s.pawn_key = pawn_hash_key;
+    s.side = side_to_move;
+    s.ply = game_ply;
+    s.irreversible = last_irreversible_ply;
+    s.ep = ep_square;
+    return s;
+  }
+  bool operator==(const Snapshot& o) const {
+    return boards == o.boards && lo == o.lo && hi == o.hi && pawn_key == o.pawn_key && side == o.side &&
+           ply == o.ply && irreversible == o.irreversible && ep == o.ep;
+  }
+};
+
+TEST(SetBoardFromFen, RefusedTextLeavesPositionAndGameRecordAsTheyWere) {
+  const char* const refused[] = {
+      "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBN w KQkq - 0 1",  // a rank one square short
+      "8/8/8/8/8/8/8/8 w - - 0 1",                                 // no kings
+      "k7/8/8/8/8/8/8/K7 x - - 0 1",                               // side
+      "k7/8/8/8/8/8/8/K7 w X - 0 1",                               // castling field
+      "k7/8/8/8/8/8/8/K7 w - e4 0 1",                              // en-passant square
+      "kP6/8/8/8/8/8/8/K7 w - - 0 1",                              // pawn on the eighth rank
+      "k6R/8/8/8/8/8/8/K7 w - - 0 1",                              // the king not to move is in check
+      "k7/8/8/8/8/PPPPPPPP/P7/K7 w - - 0 1",                       // nine pawns
+      "",
+  };
+  new_game();
+  ASSERT_EQ(match_user_move("e2e4"), 1);
+  side_to_move = BLACK;
+  ASSERT_EQ(match_user_move("d7d5"), 1);
+  side_to_move = WHITE;
+  const Snapshot before = Snapshot::take();
+  for (const char* fen : refused) {
+    book_allowed = 1;
+    EXPECT_EQ(printed([&] { EXPECT_EQ(set_board_from_fen(fen), 0); }),
+              std::string("Error (invalid FEN): ") + fen + "\n");
+    EXPECT_TRUE(Snapshot::take() == before) << fen;
+    EXPECT_EQ(book_allowed, 1) << fen;
+  }
+  // the game goes on: a capture, and both moves taken back to the start
+  ASSERT_EQ(match_user_move("e4d5"), 1);
+  take_back();
+  take_back();
+  take_back();
+  const Snapshot after_take_back = Snapshot::take();
+  new_game();
+  EXPECT_EQ(after_take_back.lo, hash_lo);
+  EXPECT_EQ(after_take_back.hi, hash_hi);
+  EXPECT_EQ(after_take_back.ply, 0);
+}
+
+// Standard input is a pipe the test feeds; the log goes to a scratch file.
+class ProtocolInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_stdin_ = dup(STDIN_FILENO);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    write_end_ = ends[1];
+    pending_input[0] = '\0';
+    log_file = std::tmpfile();
+    log_enabled = 1;
+  }
+  void TearDown() override {
+    if (write_end_ >= 0) close(write_end_);
+    dup2(saved_stdin_, STDIN_FILENO);
+    close(saved_stdin_);
+    pending_input[0] = '\0';
+    log_enabled = 0;
+    std::fclose(log_file);
+    log_file = nullptr;
+    force_mode = analyze_mode = ponder_hit = 0;
+    stop_requested = abort_search = background_search = 0;
+    ponder_move = 0;
+    protocol_version = 1;
+    clear_search_limits();
+  }
+  void feed(const std::string& bytes) {
+    ASSERT_EQ(write(write_end_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  }
+  std::string logged() {
+    std::fflush(log_file);
+    std::rewind(log_file);
+    std::string text;
+    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
+    return text;
+  }
+  // Pondering black's e7e5 after white's move, the engine white.
+  void ponder_on_e7e5() {
+    new_game();
+    side_to_move = BLACK;
+    engine_side = WHITE;
+    ponder_move = parse_move_word("e7e5", WHITE);
+    background_search = 1;
+    stop_requested = 0;
+    pending_input[0] = '\0';
+  }
+
+  int saved_stdin_ = -1;
+  int write_end_ = -1;
+};
+
+TEST_F(ProtocolInput, PingWhilePonderingIsAnsweredInPlaceAndTheSearchRunsOn) {
+  ponder_on_e7e5();
+  feed("hard\nping 7\n");
+  EXPECT_EQ(printed([] { handle_background_input(); }), "pong 7\n");
+  EXPECT_EQ(stop_requested, 0);
+  EXPECT_EQ(background_search, 1);
+  EXPECT_EQ(logged(), "I: hard\nI: ping 7\n");
+}
+
+struct HandBackCase {
+  int version;
+  const char* waiting;  // lines that arrive while pondering
+  const char* left;     // pending_input once the search has been stopped
+};
+
+TEST_F(ProtocolInput, AfterTheHandshakeAStoppingLineGoesBackWholeAndFirst) {
+  const HandBackCase cases[] = {
+      // the original protocol: the word alone, after what waits
+      {1, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "ping 9\nsetboard\n"},
+      {1, "force d7d5 x\nnew\n", "new\nd7d5\n"},
+      // protocol 2: the line from that word on, in its place
+      {2, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n"},
+      {2, "force d7d5 x\nnew\n", "d7d5 x\nnew\n"},
+      {2, "sd 4\n", "sd 4\n"},
+  };
+  for (const HandBackCase& c : cases) {
+    ponder_on_e7e5();
+    protocol_version = c.version;
+    feed(c.waiting);
+    // all of it arrives before the search looks
+    while (std::strlen(pending_input) < std::strlen(c.waiting)) fill_input();
+    EXPECT_EQ(printed([] { handle_background_input(); }), "") << c.waiting;
+    EXPECT_EQ(stop_requested, 1) << c.waiting;
+    EXPECT_EQ(pending_input, std::string(c.left)) << c.waiting;
+  }
+}
+
+struct LimitCase {
+  const char* lines;
+  int32_t st;
+  int16_t sd;
+};
+
+TEST_F(ProtocolInput, NewAndLevelClearTheFixedTimeAndTheDepthLimit) {
+  const LimitCase cases[] = {
+      {"st 5\nsd 4\nforce\nquit\n", 5, 4},
+      {"st 5\nsd 4\nnew\nquit\n", 0, 0},
+      {"st 5\nsd 4\nlevel 40 5 0\nquit\n", 0, 0},
+      {"level 40 5 0\nst 5\nsd 4\nquit\n", 5, 4},
+  };
+  for (const LimitCase& c : cases) {
+    new_game();
+    feed(c.lines);
+    do command_loop();
+    while (!quit_flag);
+    EXPECT_EQ(fixed_move_seconds, c.st) << c.lines;
+    EXPECT_EQ(depth_limit, c.sd) << c.lines;
+  }
+}
+
+TEST_F(ProtocolInput, SetboardInTheCommandLoopThenMovesFromThatPosition) {
+  new_game();
+  feed("force\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\nping 1\ne8d8\ne2e4\nquit\n");
+  EXPECT_EQ(printed([] {
+              do command_loop();
+              while (!quit_flag);
+            }),
+            "pong 1\n");
+  EXPECT_EQ(logged(),
+            "force\nsetboard 4k3/8/8/8/8/8/4P3/4K3 b - - 0 1\nping 1\nBlack: e8d8\nWhite: e2e4\nquit\n");
+}
+
+}  // namespace
