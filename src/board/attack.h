@@ -12,6 +12,10 @@ int16_t square_attacked(int square, int by);
 // between complete makes and unmakes, when the lists are current.
 bool attacked_by_men(int square, int by);
 
+// Whether a bishop, rook or queen of `by` is the first man on the ray from
+// the square through the square `through` (false when the two share no line).
+bool attacked_through(int square, int through, int by);
+
 // The colour's king is attacked by the other colour (attacked_by_men on the
 // king's square).
 bool in_check(int colour);

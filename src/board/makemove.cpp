@@ -343,6 +343,22 @@ int castle(int side, int king_from, int king_to, int mode) {
   return 1;
 }
 
+bool king_attacked_after(int colour, const MoveEntry& entry) {
+  const int king = piece_list[colour][0];
+  bool attacked;
+  if (entry.to == king || (entry.flags & FLAG_EP) || game_record[game_ply].captured_piece == KING) {
+    // the king moved, an e.p. capture emptied a second square, or the enemy
+    // king was taken and another man stands at its list entry 0
+    attacked = in_check(colour);
+  } else {
+    // the man that moved blocks or takes, so only a slider uncovered on the
+    // line through the square it left can reach the king
+    attacked = attacked_through(king, entry.from, colour ^ 1);
+  }
+  assert(attacked == in_check(colour));
+  return attacked;
+}
+
 void make_move(int side, const MoveEntry& entry) {
   assert(game_record_has_room());
   const int from = entry.from, to = entry.to;
