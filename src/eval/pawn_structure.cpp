@@ -482,12 +482,22 @@ int pawn_structure_of(int colour) {
   return total;
 }
 
+// Bit f set when the count of file f is not zero, for the eight counts at
+// once: the eight bytes read as one word (file f in byte f), 0x80 left in
+// each byte that is not zero, those bits gathered into the top byte by one
+// multiplication.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files_with_pawns reads file f from byte f of a word");
+static unsigned files_with_pawns(const uint8_t counts[8]) {
+  uint64_t word;
+  std::memcpy(&word, counts, sizeof word);
+  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t high = (((word & LOW_SEVEN) + LOW_SEVEN) | word) & ~LOW_SEVEN;
+  return unsigned(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
 // The files holding pawns, white in the low byte and black in the high byte.
 static uint16_t pawn_files_of_board() {
-  unsigned files = 0;
-  for (int file = 0; file < 8; file++)
-    files |= unsigned(pawns_on_file[WHITE][file] != 0) << file | unsigned(pawns_on_file[BLACK][file] != 0) << (8 + file);
-  return uint16_t(files);
+  return uint16_t(files_with_pawns(pawns_on_file[WHITE]) | files_with_pawns(pawns_on_file[BLACK]) << 8);
 }
 
 // pawn_file_min and pawn_file_max of a colour from its byte of the file mask
