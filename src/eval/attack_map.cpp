@@ -111,12 +111,6 @@ void map_slider(int colour, int kind, int from, uint16_t* map) {
 
 void map_king_attacks(int colour, uint16_t* map) {
   std::memset(map, 0, 64 * sizeof map[0]);
-  // every mark goes, not only those on the other colour's men: a block clear
-  // is cheaper than a walk over the men, and no term reads the mark of an
-  // empty square
-  std::memset(pin_info, 0, sizeof pin_info);
-  std::memset(xray_info, 0, sizeof xray_info);
-  std::memset(battery_info, 0, sizeof battery_info);
   map_leaper(KING, piece_list[colour][0], map);
 }
 
@@ -134,6 +128,11 @@ void map_piece_attacks(int colour, uint16_t* map) {
 
 void map_all_attacks(int side) {
   const int other = side ^ 1;
+  // every mark goes, not only those on the men: a block clear is cheaper
+  // than a walk over the men, and no term reads the mark of an empty square
+  std::memset(pin_info, 0, sizeof pin_info);
+  std::memset(xray_info, 0, sizeof xray_info);
+  std::memset(battery_info, 0, sizeof battery_info);
   map_king_attacks(side, attack_map[side]);
   map_king_attacks(other, attack_map[other]);
   map_piece_attacks(side, attack_map[side]);

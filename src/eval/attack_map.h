@@ -24,12 +24,12 @@ extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that atta
 inline int attack_count(uint16_t word) { return word & ATK_COUNT_MASK; }
 
 // --- functions ---
-// Clears `map` and every pin, x-ray and battery mark (the other colour's men
-// among them) and enters the attacks of the colour's king.
+// Clears `map` and enters the attacks of the colour's king.
 void map_king_attacks(int colour, uint16_t* map);
 // Enters the attacks of the colour's knights, bishops, rooks and queens and
 // writes the pin, x-ray and battery marks.
 void map_piece_attacks(int colour, uint16_t* map);
-// The four map calls of a full evaluation in their order: kings of `side`
-// and of the other colour, then pieces of `side` and of the other colour.
+// The maps of a full evaluation: every pin, x-ray and battery mark cleared,
+// then the four map calls in their order: kings of `side` and of the other
+// colour, then pieces of `side` and of the other colour.
 void map_all_attacks(int side);

@@ -307,10 +307,7 @@ int16_t evaluate_endgame_with_pieces(int side, int16_t alpha, int16_t beta, uint
 
   // attack maps and passed pawns
   full_eval_ply[ply] = ply;
-  map_king_attacks(side, attack_map[side]);
-  map_king_attacks(other, attack_map[other]);
-  map_piece_attacks(side, attack_map[side]);
-  map_piece_attacks(other, attack_map[other]);
+  map_all_attacks(side);
   runaway_moves[WHITE] = runaway_moves[BLACK] = NO_RUNAWAY;
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], pawn_score[c]);
   if (passer_flags != 0) evaluate_passed_pawns(side);

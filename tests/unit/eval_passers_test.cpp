@@ -59,10 +59,7 @@ class PassedPawns : public ::testing::Test {
     update_game_phase();
     evaluate_pawn_structure();
     positional[WHITE] = positional[BLACK] = 0;  // only the passed-pawn terms are looked at
-    map_king_attacks(mover, attack_map[mover]);
-    map_king_attacks(mover ^ 1, attack_map[mover ^ 1]);
-    map_piece_attacks(mover, attack_map[mover]);
-    map_piece_attacks(mover ^ 1, attack_map[mover ^ 1]);
+    map_all_attacks(mover);
   }
 };
 

@@ -20,10 +20,7 @@ inline void prepare_piece_terms(const char* fen) {
   const char* error = nullptr;
   ASSERT_TRUE(set_position_from_fen(fen, &error)) << fen << ": " << (error ? error : "");
   update_game_phase();
-  map_king_attacks(side_to_move, attack_map[side_to_move]);
-  map_king_attacks(side_to_move ^ 1, attack_map[side_to_move ^ 1]);
-  map_piece_attacks(side_to_move, attack_map[side_to_move]);
-  map_piece_attacks(side_to_move ^ 1, attack_map[side_to_move ^ 1]);
+  map_all_attacks(side_to_move);
   evaluate_pawn_structure();
   reset_pawn_control_scratch();
   middle_game_pawn_pass();
