@@ -195,6 +195,7 @@ void handle_background_input() {
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
         ponder_hit = 1;
         background_search = 0;  // from now on a normal search on the engine's clock
+        start_hard_limit(engine_side);
         if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
         write_log("Move entered during PONDERING: %s: %s\n", mover, word);
         write_log("CBuf: %s\n", pending_input);
