@@ -1,14 +1,17 @@
 // vornak-bench: searches a fixed list of positions to a fixed iteration depth
 // without a clock and prints the nodes searched and the nodes per second.
 //   vornak-bench [depth]     (default 6)
+// Speed is nodes per processor second of the searches alone (table clearing
+// and output excluded): on a shared machine it measures the engine, not its
+// neighbours.
 // The total node count is the search's signature: a change that does not mean
 // to change the search keeps it.
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 #include "board/fen.h"
 #include "board/makemove.h"
@@ -56,16 +59,16 @@ constexpr BenchPosition POSITIONS[] = {
     {"promotion", "8/1P6/8/8/8/6k1/5p2/2K5 w - - 0 55"},
 };
 
-double seconds_since(std::chrono::steady_clock::time_point start) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
+// Processor time of this process since start.
+double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
 unsigned long long per_second(uint64_t nodes, double seconds) {
   return seconds > 0 ? static_cast<unsigned long long>(nodes / seconds) : static_cast<unsigned long long>(nodes);
 }
 
 // Searches the position set up on the board; the thinking output is silenced.
-uint64_t search_position(int depth) {
+// Adds the processor time of the search to *seconds.
+uint64_t search_position(int depth, double* seconds) {
   clear_tt_tables();
   clear_score_table();
   clear_pawn_table();
@@ -78,7 +81,9 @@ uint64_t search_position(int depth) {
   const int saved_stdout = dup(1);
   const int null_fd = open("/dev/null", O_WRONLY);
   if (null_fd >= 0) dup2(null_fd, 1);
+  const std::clock_t start = std::clock();
   think(side_to_move, THINK_PLAY);
+  *seconds += seconds_since(start);
   std::fflush(stdout);
   if (saved_stdout >= 0) {
     dup2(saved_stdout, 1);
@@ -124,9 +129,8 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "vornak-bench: bad position %s\n", position.name);
       return 1;
     }
-    const auto start = std::chrono::steady_clock::now();
-    const uint64_t nodes = search_position(depth);
-    const double seconds = seconds_since(start);
+    double seconds = 0;
+    const uint64_t nodes = search_position(depth, &seconds);
     total_nodes += nodes;
     total_seconds += seconds;
     std::printf("%2d %-22s %12llu nodes %10llu nps\n", ++number, position.name,

@@ -4,6 +4,43 @@
 
 namespace {
 
+// How a man on one square reaches another on an empty board.
+constexpr uint8_t REACH_KNIGHT = 1;
+constexpr uint8_t REACH_DIAGONAL = 2;
+constexpr uint8_t REACH_LINE = 4;
+
+// [PieceType]: the ways a man of the kind attacks (pawns and kings are
+// tested through pawn_attacks and distance instead).
+constexpr uint8_t reach_of_kind[8] = {0, 0, REACH_KNIGHT, REACH_DIAGONAL, REACH_LINE, REACH_DIAGONAL | REACH_LINE, 0, 0};
+
+// [from][to]: the REACH_ bit of the pair, and the square step that leads
+// from `from` toward `to` along their line (0 when they share none).
+struct LineTables {
+  uint8_t reach[64][64];
+  int8_t step[64][64];
+};
+
+constexpr int sign(int x) { return (x > 0) - (x < 0); }
+
+constexpr LineTables build_line_tables() {
+  LineTables tables{};
+  for (int from = 0; from < 64; from++)
+    for (int to = 0; to < 64; to++) {
+      const int file_gap = (to & 7) - (from & 7), rank_gap = (to >> 3) - (from >> 3);
+      const int file_size = file_gap < 0 ? -file_gap : file_gap, rank_size = rank_gap < 0 ? -rank_gap : rank_gap;
+      uint8_t reach = 0;
+      if (file_size * rank_size == 2) reach = REACH_KNIGHT;
+      else if (from != to && file_size == rank_size) reach = REACH_DIAGONAL;
+      else if (from != to && (file_size == 0 || rank_size == 0)) reach = REACH_LINE;
+      tables.reach[from][to] = reach;
+      if (reach & (REACH_DIAGONAL | REACH_LINE))
+        tables.step[from][to] = static_cast<int8_t>(8 * sign(rank_gap) + sign(file_gap));
+    }
+  return tables;
+}
+
+constexpr LineTables lines = build_line_tables();
+
 // Walks the slider rows of one ray type outward from the square and reports
 // whether the first man met on some ray is one of the two given types of by.
 inline bool slider_attacks(int square, int by, int rays, int type_a, int type_b) {
@@ -32,4 +69,25 @@ int16_t square_attacked(int square, int by) {
   if (pawn_attacks[by][square] != 0) return 1;
   if (distance[square][piece_list[by][0]] == 1) return 1;
   return 0;
+}
+
+bool in_check(int colour) {
+  const int king = piece_list[colour][0], enemy = colour ^ 1;
+  if (pawn_attacks[enemy][king] != 0 || distance[king][piece_list[enemy][0]] == 1) return true;
+  // each enemy man on a line or a knight's jump from the king: a knight
+  // attacks, a slider when the squares between are empty. Entry 0 is walked
+  // too: after a king capture (searched from a position whose side not to
+  // move stands in check) another piece takes it, and the board walk still
+  // sees that piece.
+  for (int i = piece_count[enemy]; i >= 0; i--) {
+    const int from = piece_list[enemy][i];
+    const int kind = piece_board[from];
+    if (!(lines.reach[king][from] & reach_of_kind[kind])) continue;
+    if (kind == KNIGHT) return true;
+    const int step = lines.step[king][from];
+    int u = king + step;
+    while (u != from && color_board[u] == NO_COLOR) u += step;
+    if (u == from) return true;
+  }
+  return false;
 }

@@ -213,7 +213,7 @@ int move_leaves_king_attacked(int from, int to, uint32_t flags) {
   node_count++;
   const int colour = color_board[from];
   make_move(colour, entry);
-  const int attacked = square_attacked(piece_list[colour][0], colour ^ 1);
+  const int attacked = in_check(colour);
   unmake_move(colour, entry);
   return attacked;
 }

@@ -14,8 +14,6 @@ const uint16_t attack_kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_RO
 
 namespace {
 
-constexpr int NO_BLOCKER = -1;
-
 // One more attacker of the given kind bit on a map (or battery) word.
 inline void add_attack(uint16_t& word, uint16_t bit) {
   word = static_cast<uint16_t>((word + 1) | bit);
@@ -76,27 +74,35 @@ void mark_relation(int colour, int kind, int blocker, int s) {
 // the marks between that man and the next one behind it.
 void map_slider(int colour, int kind, int from, uint16_t* map) {
   const uint16_t bit = attack_kind_bit[kind];
-  int blocker = NO_BLOCKER;
-  int s = next_square_empty[kind][from][from];
+  const uint8_t* empty_row = next_square_empty[kind][from];
+  const uint8_t* blocked_row = next_square_blocked[kind][from];
+  int s = empty_row[from];
   while (s != from) {
-    const int along = next_square_empty[kind][from][s];
-    const int next_ray = next_square_blocked[kind][from][s];
-    const bool last_of_ray = along == next_ray;
-    if (blocker == NO_BLOCKER) add_attack(map[s], bit);
+    // attacked up to the first man; past an empty last square of a ray the
+    // walk goes straight on into the next ray
+    add_attack(map[s], bit);
     if (color_board[s] == NO_COLOR) {
-      if (last_of_ray) blocker = NO_BLOCKER;
-      s = along;
-    } else if (blocker == NO_BLOCKER) {
-      if (ends_slider_ray(colour, kind, from, s) || last_of_ray) {
-        s = next_ray;
-      } else {
-        blocker = s;
-        s = along;
+      s = empty_row[s];
+      continue;
+    }
+    const int along = empty_row[s];
+    if (ends_slider_ray(colour, kind, from, s) || along == blocked_row[s]) {
+      s = blocked_row[s];
+      continue;
+    }
+    // behind the first man: the next man of the ray, if the ray has one
+    const int blocker = s;
+    s = along;
+    for (;;) {
+      if (color_board[s] != NO_COLOR) {
+        mark_relation(colour, kind, blocker, s);
+        s = blocked_row[s];
+        break;
       }
-    } else {
-      mark_relation(colour, kind, blocker, s);
-      blocker = NO_BLOCKER;
-      s = next_ray;
+      const int next = empty_row[s];
+      const bool last_of_ray = next == blocked_row[s];
+      s = next;
+      if (last_of_ray) break;
     }
   }
 }

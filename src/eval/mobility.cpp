@@ -9,17 +9,29 @@
 uint8_t safe_mobility[64];
 uint8_t free_mobility[64];
 
+namespace {
+
+// The pawn and piece attacks of the walking piece's colour and of the enemy.
+struct AttackRows {
+  const uint8_t* own_pawns;
+  const uint8_t* enemy_pawns;
+  const uint16_t* own_map;
+  const uint16_t* enemy_map;
+};
+
 // A square not holding an own man is safe when no enemy pawn attacks it and
 // the own attacks (pawns and pieces, the moving piece among them) outnumber
 // the enemy piece attacks.
-static bool is_safe_square(int own, int square) {
-  const int enemy = own ^ 1;
-  return pawn_attacks[enemy][square] == 0 &&
-         pawn_attacks[own][square] + (attack_map[own][square] & 0xFF) > (attack_map[enemy][square] & 0xFF);
+inline bool is_safe_square(const AttackRows& rows, int square) {
+  return rows.enemy_pawns[square] == 0 &&
+         rows.own_pawns[square] + attack_count(rows.own_map[square]) > attack_count(rows.enemy_map[square]);
 }
 
+}  // namespace
+
 int mobility_walk(int square, int kind, int lowest_safe_kind) {
-  const int own = color_board[square];
+  const int own = color_board[square], enemy = own ^ 1;
+  const AttackRows rows{pawn_attacks[own], pawn_attacks[enemy], attack_map[own], attack_map[enemy]};
   const uint8_t* empty_next = next_square_empty[kind][square];
   const uint8_t* blocked_next = next_square_blocked[kind][square];
   int visited = 0, safe = 0, defended = 0;
@@ -27,12 +39,12 @@ int mobility_walk(int square, int kind, int lowest_safe_kind) {
   while (target != square) {
     ++visited;
     if (color_board[target] == NO_COLOR) {
-      if (is_safe_square(own, target)) ++safe;
+      if (is_safe_square(rows, target)) ++safe;
       target = empty_next[target];
     } else {
       if (color_board[target] == own)
         ++defended;
-      else if (piece_board[target] >= lowest_safe_kind || is_safe_square(own, target))
+      else if (piece_board[target] >= lowest_safe_kind || is_safe_square(rows, target))
         ++safe;
       target = blocked_next[target];
     }

@@ -120,12 +120,16 @@ int first_pawn_file(int colour) {
   return 0;
 }
 
-// Takes a pawn off the board, or puts it back, with its pawn attacks.
-void lift_pawn(int colour, int square) {
+// Takes a pawn of the colour off the board, with its pawn attacks, and puts
+// it back. A square that does not hold such a pawn is left alone, so the
+// board comes back exactly as it was whatever square is named.
+bool lift_pawn(int colour, int square) {
+  if (piece_board[square] != PAWN || color_board[square] != colour) return false;
   piece_board[square] = NO_PIECE;
   color_board[square] = NO_COLOR;
   --pawn_attacks[colour][pawn_capture_9[colour][square]];
   --pawn_attacks[colour][pawn_capture_7[colour][square]];
+  return true;
 }
 
 void drop_pawn(int colour, int square) {
@@ -373,8 +377,8 @@ int queen_wins_race(int colour, int pawn_square, int queen_square, int enemy_paw
   int enemy = colour ^ 1;
   uint8_t queen_piece = piece_board[queen_square];
   uint8_t queen_colour = color_board[queen_square];
-  lift_pawn(colour, pawn_square);
-  lift_pawn(enemy, enemy_pawn_square);
+  const bool own_lifted = lift_pawn(colour, pawn_square);
+  const bool enemy_lifted = lift_pawn(enemy, enemy_pawn_square);
   piece_board[queen_square] = QUEEN;
   color_board[queen_square] = static_cast<uint8_t>(colour);
 
@@ -383,7 +387,7 @@ int queen_wins_race(int colour, int pawn_square, int queen_square, int enemy_paw
 
   piece_board[queen_square] = queen_piece;
   color_board[queen_square] = queen_colour;
-  drop_pawn(enemy, enemy_pawn_square);
-  drop_pawn(colour, pawn_square);
+  if (enemy_lifted) drop_pawn(enemy, enemy_pawn_square);
+  if (own_lifted) drop_pawn(colour, pawn_square);
   return wins;
 }

@@ -482,6 +482,16 @@ int pawn_structure_of(int colour) {
   return total;
 }
 
+// The files holding pawns, white in the low byte and black in the high byte.
+static uint16_t pawn_files_of_board() {
+  uint16_t files = 0;
+  for (int file = 0; file < 8; file++) {
+    if (pawns_on_file[WHITE][file]) files |= uint16_t(1u << file);
+    if (pawns_on_file[BLACK][file]) files |= uint16_t(0x100u << file);
+  }
+  return files;
+}
+
 void evaluate_pawn_structure() {
   passer_flags = 0;
   pawn_file_min[WHITE] = pawn_file_min[BLACK] = 0xFF;
@@ -489,7 +499,10 @@ void evaluate_pawn_structure() {
   int score[2];
   PawnTableEntry* entry = pawn_table_enabled && pawn_table ? &pawn_table[pawn_hash_key & pawn_table_mask] : nullptr;
 
-  if (entry && entry->key != 0 && entry->key == pawn_hash_key) {
+  // Two structures can share a key: a hit must also have pawns on the same
+  // files, or its flags would describe files without pawns.
+  const uint16_t files = pawn_files_of_board();
+  if (entry && entry->key != 0 && entry->key == pawn_hash_key && entry->pawn_files == files) {
     // probe
     score[WHITE] = entry->score[WHITE];
     score[BLACK] = entry->score[BLACK];
@@ -526,6 +539,7 @@ void evaluate_pawn_structure() {
       entry->score[BLACK] = int16_t(score[BLACK] - rook_pressure(BLACK));
       entry->passer_flags = passer_flags;
       entry->key = pawn_hash_key;
+      entry->pawn_files = files;
       std::memcpy(entry->file_info, pawn_file_info, sizeof pawn_file_info);
       entry->shelter[0] = shelter_weakness[WHITE][SHELTER_KING_SIDE];
       entry->shelter[1] = shelter_weakness[WHITE][SHELTER_QUEEN_SIDE];

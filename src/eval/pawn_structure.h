@@ -33,6 +33,7 @@ constexpr int SHELTER_KING_SIDE = 1;   // files f to h
 struct PawnTableEntry {
   int16_t score[2];          // [colour]: file-score totals W and B, less the part due to enemy rooks
   uint8_t passer_flags;      // passer_flags of the structure
+  uint16_t pawn_files;       // files holding pawns: white in the low byte, black in the high byte
   uint32_t key;              // pawn_hash_key of the structure, 0 = empty
   uint16_t file_info[2][8];  // [colour][file]: pawn_file_info
   uint8_t shelter[4];        // white king side, white queen side, black king side, black queen side

@@ -69,8 +69,9 @@ void poll(int null_kind) {
 }
 
 // A repetition in the game history or on the path, or 100 plies without
-// capture or pawn move. Record k keeps the key of the position before move k;
-// records start at 1 (a position read with a half-move clock has l below 0).
+// capture or pawn move. Record k keeps the key of the position before move k.
+// A position set up with a half-move clock has its last irreversible ply
+// before record 1: the scan stops at the first record.
 bool drawn_by_history() {
   const int g = game_ply;
   const int l = last_irreversible_ply;

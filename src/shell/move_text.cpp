@@ -127,10 +127,13 @@ uint16_t parse_move_word(const char* text, int side) {
 }
 
 void announce_move(int /*from*/, int to) {
-  if (protocol_version >= 2)
-    std::printf("move %s\n", move_texts.coordinate);
-  else
+  // Protocol 2 has no form for "no move" (the engine is mated or stalemated):
+  // an empty "move" line would read as a broken move.
+  if (protocol_version >= 2) {
+    if (move_texts.coordinate[0] != '\0') std::printf("move %s\n", move_texts.coordinate);
+  } else {
     std::printf("%d. ... %s\n", game_ply, move_texts.coordinate);
+  }
   std::fflush(stdout);
   write_log(color_board[to] == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
 }

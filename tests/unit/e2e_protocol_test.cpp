@@ -210,3 +210,19 @@ TEST(SearchLimits, StGivesEveryMoveItsSecondsWholeAndNoMore) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stalemated engine: protocol 1 prints the empty move line after the result;
+// protocol 2 has no form for it and prints only the result.
+TEST(Protocol, NoMoveLineForAStalematedEngineUnderProtocolTwo) {
+  std::string log;
+  const std::vector<std::string> stalemate = {"force", "setboard 7k/5Q2/6K1/8/8/8/8/8 b - - 0 1", "go"};
+  EXPECT_EQ(run(stalemate, log), "1/2-1/2 {Stalemate}\n0. ... \n");
+  std::vector<std::string> with_handshake = {"protover 2"};
+  with_handshake.insert(with_handshake.end(), stalemate.begin(), stalemate.end());
+  const std::string output = run(with_handshake, log);
+  EXPECT_EQ(output.substr(output.find('\n') + 1), "1/2-1/2 {Stalemate}\n");
+}
+
+}  // namespace

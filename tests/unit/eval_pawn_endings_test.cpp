@@ -235,6 +235,8 @@ TEST_F(PawnEndings, RaceQueenTests) {
       {"8/P7/8/8/8/6k1/7p/K7 b - - 0 1", BLACK, "h2", "h1", "a7", "a8", 1},
       // the black king stands on a8 and must come back after the queen has been there
       {"k7/P7/8/8/8/8/7p/K7 w - - 0 1", WHITE, "a7", "a8", "h2", "h1", 1},
+      // squares that hold no such pawn (flags of another structure): left as they are
+      {"8/P7/8/8/8/7k/7p/K7 w - - 0 1", WHITE, "e1", "a8", "a1", "h1", 1},
   };
   for (const Case& c : cases) {
     set(c.fen);

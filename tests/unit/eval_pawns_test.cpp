@@ -353,6 +353,23 @@ TEST_F(PawnStructure, TableIsReadOnAHitAndForgottenWhenCleared) {
   expect_same(out, fresh);
 }
 
+// Two structures with the same key: the entry of one must not be taken for
+// the other, whose flags would then name files without pawns.
+TEST_F(PawnStructure, AnEntryOfAnotherStructureWithTheSameKeyIsNotUsed) {
+  const std::string other = "4k3/pp6/8/8/8/8/PP6/4K3 w - - 0 1";
+  const std::string here = "4k3/7p/8/8/8/8/6PP/4K3 w - - 0 1";
+  setup(here);
+  const uint32_t key = pawn_hash_key;
+  pawn_table_enabled = false;
+  const PawnOutputs fresh = evaluate_pawns();
+  pawn_table_enabled = true;
+  evaluate_pawns(other);
+  PawnTableEntry colliding = pawn_table[pawn_hash_key & pawn_table_mask];
+  colliding.key = key;
+  pawn_table[key & pawn_table_mask] = colliding;
+  expect_same(evaluate_pawns(here), fresh);
+}
+
 TEST_F(PawnStructure, CachedStructureStillFollowsThePieces) {
   // same pawns: the first stores, the second finds them with other pieces
   const PawnOutputs bare = evaluate_pawns("4k3/1p6/8/8/8/8/PP6/4K3 w - - 0 1");
