@@ -122,7 +122,21 @@ void poll_input(int mode) {
 }
 
 // Puts a word back as a line of its own after the input already waiting.
+// Drops the rest of a cut line now, waiting for its line feed as read_line
+// waits for a line's end: a line handed back must not be taken for that rest.
+static void finish_cut_line() {
+  for (;;) {
+    drop_line_rest();
+    if (!dropping_line_rest) return;
+    if (!fill_input()) {
+      dropping_line_rest = false;  // the input ended inside the cut line
+      return;
+    }
+  }
+}
+
 static void hand_back(const char* word) {
+  finish_cut_line();
   const size_t used = std::strlen(pending_input), length = std::strlen(word);
   if (used + length + 1 > INPUT_SIZE - 1) return;
   std::memcpy(pending_input + used, word, length);
@@ -134,6 +148,7 @@ static void hand_back(const char* word) {
 // arguments matter (setboard): the line from its k-th word on goes back in
 // front of the input already waiting.
 static void hand_back_in_order(const char* line, int k) {
+  finish_cut_line();
   const char* rest = line;
   for (int i = 0; i <= k; ++i) {
     rest += std::strspn(rest, " ;");
