@@ -31,6 +31,7 @@ namespace {
 
 constexpr int DEFAULT_DEPTH = 6;
 constexpr int BENCH_HASH_MEGABYTES = 8;  // the default HASHSIZE
+constexpr uint32_t BENCH_PAWN_TABLE_MASK = 32767;  // the PawnTable the engine allocates at start-up
 
 struct BenchPosition {
   const char* name;
@@ -103,6 +104,7 @@ int main(int argc, char** argv) {
   }
   init_position_tables();
   size_hash_tables(BENCH_HASH_MEGABYTES);
+  pawn_table_mask = BENCH_PAWN_TABLE_MASK;
   if (!init_ray_tables() || !allocate_pawn_table() || allocate_tt_tables(tt_mask + 1) != 0 ||
       !allocate_score_table()) {
     std::fprintf(stderr, "vornak-bench: out of memory\n");

@@ -13,11 +13,13 @@ constexpr uint8_t REACH_LINE = 4;
 // tested through pawn_attacks and distance instead).
 constexpr uint8_t reach_of_kind[8] = {0, 0, REACH_KNIGHT, REACH_DIAGONAL, REACH_LINE, REACH_DIAGONAL | REACH_LINE, 0, 0};
 
-// [from][to]: the REACH_ bit of the pair, and the square step that leads
-// from `from` toward `to` along their line (0 when they share none).
+// [from][to]: the REACH_ bit of the pair, the square step that leads from
+// `from` toward `to` along their line (0 when they share none), and the last
+// square of the board on that ray (`from` itself when they share none).
 struct LineTables {
   uint8_t reach[64][64];
   int8_t step[64][64];
+  uint8_t ray_end[64][64];
 };
 
 constexpr int sign(int x) { return (x > 0) - (x < 0); }
@@ -33,8 +35,17 @@ constexpr LineTables build_line_tables() {
       else if (from != to && file_size == rank_size) reach = REACH_DIAGONAL;
       else if (from != to && (file_size == 0 || rank_size == 0)) reach = REACH_LINE;
       tables.reach[from][to] = reach;
-      if (reach & (REACH_DIAGONAL | REACH_LINE))
-        tables.step[from][to] = static_cast<int8_t>(8 * sign(rank_gap) + sign(file_gap));
+      tables.ray_end[from][to] = static_cast<uint8_t>(from);
+      if (reach & (REACH_DIAGONAL | REACH_LINE)) {
+        const int file_step = sign(file_gap), rank_step = sign(rank_gap);
+        tables.step[from][to] = static_cast<int8_t>(8 * rank_step + file_step);
+        int file = to & 7, rank = to >> 3;
+        while (file + file_step >= 0 && file + file_step < 8 && rank + rank_step >= 0 && rank + rank_step < 8) {
+          file += file_step;
+          rank += rank_step;
+        }
+        tables.ray_end[from][to] = static_cast<uint8_t>(8 * rank + file);
+      }
     }
   return tables;
 }
@@ -71,23 +82,36 @@ int16_t square_attacked(int square, int by) {
   return 0;
 }
 
-bool in_check(int colour) {
-  const int king = piece_list[colour][0], enemy = colour ^ 1;
-  if (pawn_attacks[enemy][king] != 0 || distance[king][piece_list[enemy][0]] == 1) return true;
-  // each enemy man on a line or a knight's jump from the king: a knight
+bool attacked_by_men(int square, int by) {
+  if (pawn_attacks[by][square] != 0 || distance[square][piece_list[by][0]] == 1) return true;
+  // each man of `by` on a line or a knight's jump from the square: a knight
   // attacks, a slider when the squares between are empty. Entry 0 is walked
   // too: after a king capture (searched from a position whose side not to
   // move stands in check) another piece takes it, and the board walk still
   // sees that piece.
-  for (int i = piece_count[enemy]; i >= 0; i--) {
-    const int from = piece_list[enemy][i];
+  for (int i = piece_count[by]; i >= 0; i--) {
+    const int from = piece_list[by][i];
     const int kind = piece_board[from];
-    if (!(lines.reach[king][from] & reach_of_kind[kind])) continue;
+    if (!(lines.reach[square][from] & reach_of_kind[kind])) continue;
     if (kind == KNIGHT) return true;
-    const int step = lines.step[king][from];
-    int u = king + step;
+    const int step = lines.step[square][from];
+    int u = square + step;
     while (u != from && color_board[u] == NO_COLOR) u += step;
     if (u == from) return true;
   }
   return false;
 }
+
+bool attacked_through(int square, int through, int by) {
+  const int reach = lines.reach[square][through];
+  if (!(reach & (REACH_DIAGONAL | REACH_LINE))) return false;
+  const int step = lines.step[square][through];
+  const int end = lines.ray_end[square][through];
+  int u = square + step;
+  while (u != end && color_board[u] == NO_COLOR) u += step;
+  if (color_board[u] != by) return false;
+  const int kind = piece_board[u];
+  return kind == QUEEN || kind == (reach == REACH_DIAGONAL ? BISHOP : ROOK);
+}
+
+bool in_check(int colour) { return attacked_by_men(piece_list[colour][0], colour ^ 1); }

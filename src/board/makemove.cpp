@@ -314,8 +314,8 @@ int castle(int side, int king_from, int king_to, int mode) {
     return piece_board[king_from] == KING && color_board[king_from] == side && piece_board[rook.rook_from] == ROOK &&
            color_board[rook.rook_from] == side && moved_count[king_from] == 0 && moved_count[rook.rook_from] == 0 &&
            color_board[king_to] == NO_COLOR && color_board[rook.rook_to] == NO_COLOR &&
-           color_board[king_to - 1] == NO_COLOR && !square_attacked(king_from, other) &&
-           !square_attacked(king_to, other) && !square_attacked(rook.rook_to, other);
+           color_board[king_to - 1] == NO_COLOR && !attacked_by_men(king_from, other) &&
+           !attacked_by_men(king_to, other) && !attacked_by_men(rook.rook_to, other);
   }
   const bool making = mode == 1;
   // Unmaking runs the same writes with the squares exchanged.
@@ -341,6 +341,22 @@ int castle(int side, int king_from, int king_to, int mode) {
     toggle_key(side, ROOK, rook.rook_to);
   }
   return 1;
+}
+
+bool king_attacked_after(int colour, const MoveEntry& entry) {
+  const int king = piece_list[colour][0];
+  bool attacked;
+  if (entry.to == king || (entry.flags & FLAG_EP) || game_record[game_ply].captured_piece == KING) {
+    // the king moved, an e.p. capture emptied a second square, or the enemy
+    // king was taken and another man stands at its list entry 0
+    attacked = in_check(colour);
+  } else {
+    // the man that moved blocks or takes, so only a slider uncovered on the
+    // line through the square it left can reach the king
+    attacked = attacked_through(king, entry.from, colour ^ 1);
+  }
+  assert(attacked == in_check(colour));
+  return attacked;
 }
 
 void make_move(int side, const MoveEntry& entry) {

@@ -27,6 +27,10 @@ void unmake_move(int side, const MoveEntry& entry);
 void update_piece_list(int colour, int square, int mode);
 void update_pawn_list(int colour, int square, int mode);
 int castle(int side, int king_from, int king_to, int mode);
+// After make_move of `entry` by colour, whose king was not attacked before
+// the move: whether it is attacked now (the answer of in_check, mostly found
+// without a walk over the enemy men).
+bool king_attacked_after(int colour, const MoveEntry& entry);
 void take_back();
 // True while another record fits: callers refuse a move when it is false.
 inline bool game_record_has_room() { return game_ply + 1 < GAME_RECORD_SIZE; }

@@ -53,12 +53,50 @@ inline int capture_score(int from, int to) {
   return score;
 }
 
+// add_move's work, inlined into the generator's walks.
+inline void add_scored_move(int from, int to, uint32_t flags, int other_side) {
+  const Move word = move_word(from, to);
+  int score;
+  if (word == hash_move) {
+    score = HASH_MOVE_SCORE;
+  } else if (word == mate_killer[ply]) {
+    score = MATE_KILLER_SCORE;
+  } else if (piece_board[to] != NO_PIECE) {
+    score = capture_score(from, to);
+  } else if (word == killer1[ply]) {
+    score = KILLER1_SCORE;
+  } else if (word == killer2[ply]) {
+    score = KILLER2_SCORE;
+  } else {
+    score = history[other_side ^ 1][word];
+  }
+
+  if (piece_board[from] == PAWN) {
+    const int rank = rank_of(to);
+    if (rank == 0 || rank == 7) {
+      const int base = score < 1 ? PROMOTION_BASE : score + PROMOTION_BASE;
+      append(from, to, base, FLAG_PROMOTION | QUEEN);
+      append(from, to, base - MINOR_PROMOTION_DROP, FLAG_PROMOTION | KNIGHT);
+      append(from, to, base - MINOR_PROMOTION_DROP, FLAG_PROMOTION | BISHOP);
+      append(from, to, base - ROOK_PROMOTION_DROP, FLAG_PROMOTION | ROOK);
+      return;
+    }
+    if (rank == 1 || rank == 6) {
+      flags |= FLAG_ADVANCE;
+      score = score < 1 ? SEVENTH_RANK_BASE : score + SEVENTH_RANK_BASE;
+    } else if (rank == (color_board[from] == WHITE ? 5 : 2)) {
+      flags |= FLAG_ADVANCE;
+    }
+  }
+  append(from, to, score, flags);
+}
+
 // The walk over one man's moves, shared by the pseudo-legal and the legal
 // generator: the legal one tests each candidate before adding it.
 template <bool LegalOnly>
 inline void offer(int from, int to, uint32_t flags, int other_side) {
   if (LegalOnly && move_leaves_king_attacked(from, to, flags)) return;
-  add_move(from, to, flags, other_side);
+  add_scored_move(from, to, flags, other_side);
 }
 
 template <bool LegalOnly>
@@ -119,42 +157,7 @@ void generate_all(int side) {
 const std::array<uint8_t, 64> ep_capturer_left = build_ep_capturers(true);
 const std::array<uint8_t, 64> ep_capturer_right = build_ep_capturers(false);
 
-void add_move(int from, int to, uint32_t flags, int other_side) {
-  const Move word = move_word(from, to);
-  int score;
-  if (word == hash_move) {
-    score = HASH_MOVE_SCORE;
-  } else if (word == mate_killer[ply]) {
-    score = MATE_KILLER_SCORE;
-  } else if (piece_board[to] != NO_PIECE) {
-    score = capture_score(from, to);
-  } else if (word == killer1[ply]) {
-    score = KILLER1_SCORE;
-  } else if (word == killer2[ply]) {
-    score = KILLER2_SCORE;
-  } else {
-    score = history[other_side ^ 1][word];
-  }
-
-  if (piece_board[from] == PAWN) {
-    const int rank = rank_of(to);
-    if (rank == 0 || rank == 7) {
-      const int base = score < 1 ? PROMOTION_BASE : score + PROMOTION_BASE;
-      append(from, to, base, FLAG_PROMOTION | QUEEN);
-      append(from, to, base - MINOR_PROMOTION_DROP, FLAG_PROMOTION | KNIGHT);
-      append(from, to, base - MINOR_PROMOTION_DROP, FLAG_PROMOTION | BISHOP);
-      append(from, to, base - ROOK_PROMOTION_DROP, FLAG_PROMOTION | ROOK);
-      return;
-    }
-    if (rank == 1 || rank == 6) {
-      flags |= FLAG_ADVANCE;
-      score = score < 1 ? SEVENTH_RANK_BASE : score + SEVENTH_RANK_BASE;
-    } else if (rank == (color_board[from] == WHITE ? 5 : 2)) {
-      flags |= FLAG_ADVANCE;
-    }
-  }
-  append(from, to, score, flags);
-}
+void add_move(int from, int to, uint32_t flags, int other_side) { add_scored_move(from, to, flags, other_side); }
 
 void generate_moves(int side) { generate_all<false>(side); }
 void generate_legal_moves(int side) { generate_all<true>(side); }

@@ -107,27 +107,16 @@ void map_slider(int colour, int kind, int from, uint16_t* map) {
   }
 }
 
-// Clears the marks on every man of the colour.
-void clear_marks_of(int colour) {
-  for (int i = 0; i <= piece_count[colour]; ++i) {
-    const int s = piece_list[colour][i];
-    pin_info[s] = 0;
-    xray_info[s] = 0;
-    battery_info[s] = 0;
-  }
-  for (int i = 1; i <= pawn_count[colour]; ++i) {
-    const int s = pawn_list[colour][i];
-    pin_info[s] = 0;
-    xray_info[s] = 0;
-    battery_info[s] = 0;
-  }
-}
-
 }  // namespace
 
 void map_king_attacks(int colour, uint16_t* map) {
   std::memset(map, 0, 64 * sizeof map[0]);
-  clear_marks_of(colour ^ 1);
+  // every mark goes, not only those on the other colour's men: a block clear
+  // is cheaper than a walk over the men, and no term reads the mark of an
+  // empty square
+  std::memset(pin_info, 0, sizeof pin_info);
+  std::memset(xray_info, 0, sizeof xray_info);
+  std::memset(battery_info, 0, sizeof battery_info);
   map_leaper(KING, piece_list[colour][0], map);
 }
 

@@ -24,8 +24,8 @@ extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that atta
 inline int attack_count(uint16_t word) { return word & ATK_COUNT_MASK; }
 
 // --- functions ---
-// Clears `map`, clears the marks on the squares of the other colour's men and
-// enters the attacks of the colour's king.
+// Clears `map` and every pin, x-ray and battery mark (the other colour's men
+// among them) and enters the attacks of the colour's king.
 void map_king_attacks(int colour, uint16_t* map);
 // Enters the attacks of the colour's knights, bishops, rooks and queens and
 // writes the pin, x-ray and battery marks.

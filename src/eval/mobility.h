@@ -4,6 +4,8 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/rays.h"
+#include "eval/attack_map.h"
 
 // --- constants ---
 constexpr uint8_t NO_FILE = 0xFF;  // first_rook_file before a rook is found
@@ -34,8 +36,40 @@ extern uint8_t free_mobility[64];  // [piece square]: own men the piece defends
 // An enemy man of kind lowest_safe_kind or higher is always a safe target;
 // any other square not holding an own man is safe when no enemy pawn attacks
 // it and the own pawn and piece attacks on it outnumber the enemy piece
-// attacks. Returns the number of squares visited.
-int mobility_walk(int square, int kind, int lowest_safe_kind);
+// attacks. Returns the number of squares visited. Inline: each caller walks
+// one kind, and the walk is the hottest loop of the evaluation.
+inline int mobility_walk(int square, int kind, int lowest_safe_kind) {
+  const int own = color_board[square], enemy = own ^ 1;
+  const uint8_t* own_pawns = pawn_attacks[own];
+  const uint8_t* enemy_pawns = pawn_attacks[enemy];
+  const uint16_t* own_map = attack_map[own];
+  const uint16_t* enemy_map = attack_map[enemy];
+  // the own attacks (pawns and pieces, the walking piece among them) outnumber the enemy piece attacks
+  const auto is_safe_square = [&](int target) {
+    return enemy_pawns[target] == 0 &&
+           own_pawns[target] + attack_count(own_map[target]) > attack_count(enemy_map[target]);
+  };
+  const uint8_t* empty_next = next_square_empty[kind][square];
+  const uint8_t* blocked_next = next_square_blocked[kind][square];
+  int visited = 0, safe = 0, defended = 0;
+  int target = empty_next[square];
+  while (target != square) {
+    ++visited;
+    if (color_board[target] == NO_COLOR) {
+      if (is_safe_square(target)) ++safe;
+      target = empty_next[target];
+    } else {
+      if (color_board[target] == own)
+        ++defended;
+      else if (piece_board[target] >= lowest_safe_kind || is_safe_square(target))
+        ++safe;
+      target = blocked_next[target];
+    }
+  }
+  safe_mobility[square] = static_cast<uint8_t>(safe);
+  free_mobility[square] = static_cast<uint8_t>(defended);
+  return visited;
+}
 
 // Clears the piece terms' per-evaluation scratch: the bishop square-colour
 // flags, the first rook files and the seventh-rank rook counts. The driver

@@ -482,14 +482,30 @@ int pawn_structure_of(int colour) {
   return total;
 }
 
+// Bit f set when the count of file f is not zero, for the eight counts at
+// once: the eight bytes read as one word (file f in byte f), 0x80 left in
+// each byte that is not zero, those bits gathered into the top byte by one
+// multiplication.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "files_with_pawns reads file f from byte f of a word");
+static unsigned files_with_pawns(const uint8_t counts[8]) {
+  uint64_t word;
+  std::memcpy(&word, counts, sizeof word);
+  constexpr uint64_t LOW_SEVEN = 0x7F7F7F7F7F7F7F7Full;
+  const uint64_t high = (((word & LOW_SEVEN) + LOW_SEVEN) | word) & ~LOW_SEVEN;
+  return unsigned(((high >> 7) * 0x0102040810204080ull) >> 56);
+}
+
 // The files holding pawns, white in the low byte and black in the high byte.
 static uint16_t pawn_files_of_board() {
-  uint16_t files = 0;
-  for (int file = 0; file < 8; file++) {
-    if (pawns_on_file[WHITE][file]) files |= uint16_t(1u << file);
-    if (pawns_on_file[BLACK][file]) files |= uint16_t(0x100u << file);
-  }
-  return files;
+  return uint16_t(files_with_pawns(pawns_on_file[WHITE]) | files_with_pawns(pawns_on_file[BLACK]) << 8);
+}
+
+// pawn_file_min and pawn_file_max of a colour from its byte of the file mask
+// (left at 0xFF without pawns): the lowest and the highest bit set.
+static void set_file_range(int colour, unsigned files) {
+  if (files == 0) return;
+  pawn_file_min[colour] = uint8_t(__builtin_ctz(files));
+  pawn_file_max[colour] = uint8_t(31 - __builtin_clz(files));
 }
 
 void evaluate_pawn_structure() {
@@ -512,12 +528,8 @@ void evaluate_pawn_structure() {
     shelter_weakness[WHITE][SHELTER_QUEEN_SIDE] = entry->shelter[1];
     shelter_weakness[BLACK][SHELTER_KING_SIDE] = entry->shelter[2];
     shelter_weakness[BLACK][SHELTER_QUEEN_SIDE] = entry->shelter[3];
-    for (int colour = WHITE; colour <= BLACK; colour++)
-      for (int file = 0; file < 8; file++)
-        if (pawns_on_file[colour][file]) {
-          if (pawn_file_min[colour] == 0xFF) pawn_file_min[colour] = uint8_t(file);
-          pawn_file_max[colour] = uint8_t(file);
-        }
+    set_file_range(WHITE, files & 0xFFu);
+    set_file_range(BLACK, files >> 8);
     score[WHITE] += rook_pressure(WHITE);
     score[BLACK] += rook_pressure(BLACK);
   } else {

@@ -97,7 +97,8 @@ int16_t quiesce(int side, int qdepth, int alpha, int beta) {
       continue;
     make_move(side, m);
     ++node_count;
-    if (in_check(side)) {
+    // out of check only the move itself can expose the king
+    if (checked ? in_check(side) : king_attacked_after(side, m)) {
       m.score = static_cast<int16_t>(ply - MATE_SCORE);
       unmake_move(side, m);
       continue;

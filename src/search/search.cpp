@@ -326,7 +326,9 @@ int16_t search(int side, int depth, int alpha, int beta, int null_kind) {
     MoveEntry& m = move_stack[i];
     make_move(side, m);
     ++node_count;
-    if (in_check(side)) {
+    // out of check (tested above, or after a null move where nobody is in check)
+    // only the move itself can expose the king
+    if (n.in_check ? in_check(side) : king_attacked_after(side, m)) {
       m.score = static_cast<int16_t>(ply - MATE_SCORE);
       unmake_move(side, m);
       ++i;

@@ -15,11 +15,15 @@ namespace {
 int disagreements;
 
 // At every node of the tree, for both colours, the list-based check test
-// must give what the board walk gives on the king's square.
+// must give what the board walk gives on the king's square; above the leaves
+// the list-based attack test must agree with it on every square.
 void compare_checks(int side, int depth) {
   for (int colour = WHITE; colour <= BLACK; colour++)
     if (in_check(colour) != (square_attacked(piece_list[colour][0], colour ^ 1) != 0)) disagreements++;
   if (depth == 0) return;
+  for (int colour = WHITE; colour <= BLACK; colour++)
+    for (int square = 0; square < 64; square++)
+      if (attacked_by_men(square, colour) != (square_attacked(square, colour) != 0)) disagreements++;
   const int first = ply_first_move[ply];
   generate_moves(side);
   const int last = ply_first_move[ply + 1];
@@ -39,7 +43,7 @@ void compare_checks(int side, int depth) {
 
 }  // namespace
 
-TEST(InCheck, AgreesWithTheBoardWalkOverTheSuiteTrees) {
+TEST(AttackedByMen, AgreesWithTheBoardWalkOverTheSuiteTrees) {
   new_game();
   std::ifstream in(std::string(VORNAK_DATA_DIR) + "/perft.epd");
   ASSERT_TRUE(in);
@@ -62,7 +66,7 @@ TEST(InCheck, AgreesWithTheBoardWalkOverTheSuiteTrees) {
 // A search from a position whose side not to move stands in check captures
 // the king; the lists then no longer keep the king in entry 0, and the check
 // test must still answer as the board walk does.
-TEST(InCheck, AgreesWithTheBoardWalkAfterAKingCapture) {
+TEST(AttackedByMen, AgreesWithTheBoardWalkAfterAKingCapture) {
   const char* positions[] = {
       "8/8/8/3k4/8/8/2r5/4K2Q w - - 0 1",
       "r3k3/8/8/8/8/8/1n6/R3K1N1 b Qq - 0 1",
