@@ -14,6 +14,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
+#include "shell/protocol.h"
 #include "shell/startup.h"
 
 static std::string scratch;
@@ -48,6 +49,8 @@ void reset_engine_game() {
   one_shot_mode = 0;
   max_iteration_depth = FUZZ_SEARCH_DEPTH;
   new_game();
+  clear_search_limits();  // st and sd of an earlier input
+  protocol_version = 1;
   moves_per_control = 1;
   moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
   clock_in_use = 1;

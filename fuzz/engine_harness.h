@@ -15,7 +15,7 @@ constexpr int FUZZ_SEARCH_DEPTH = 3;
 void start_engine_for_fuzzing();
 // The scratch directory start_engine_for_fuzzing made.
 const std::string& scratch_directory();
-// A new game with the modes and the time control of a fresh start.
+// A new game with the modes, the protocol and the time control of a fresh start.
 void reset_engine_game();
 // Feeds the bytes to the command loop as standard input followed by its end,
 // and runs the main loop until it stops.

@@ -243,7 +243,8 @@ class BookBuilder {
       std::fprintf(stderr, "vornak-book: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
       return false;
     }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    // an empty book has no data to pass (its data() may be null)
+    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fclose(f) == 0 && ok;
     if (!ok) std::fprintf(stderr, "vornak-book: cannot write %s\n", name.c_str());
     return ok;

@@ -207,10 +207,17 @@ bool position_is_consistent() {
             std::memcmp(saved_rank_sums, pawn_rank_sum, sizeof pawn_rank_sum) == 0 &&
             std::memcmp(saved_attacks, pawn_attacks, sizeof pawn_attacks) == 0;
   for (int colour = 0; colour < 2; colour++) {
-    ok = ok && saved_piece_count[colour] == piece_count[colour] &&
-         saved_pawn_count[colour] == pawn_count[colour] && saved_total[colour] == total_material[colour] &&
-         saved_piece_material[colour] == piece_material[colour] &&
-         saved_pieces[colour][0] == piece_list[colour][0];
+    // A king capture (searched from a position whose side not to move stands
+    // in check) drops the king's entry 0 and shifts the list down; taking it
+    // back appends the king at the end. The king then leaves entry 0 for good,
+    // so entry 0 is compared only while it holds a king, and the list is
+    // checked as the set of the colour's men on the board.
+    int men = 0;
+    for (int square = 0; square < 64; square++)
+      men += color_board[square] == colour && piece_board[square] != NO_PIECE && piece_board[square] != PAWN;
+    ok = ok && saved_piece_count[colour] + 1 == men && saved_pawn_count[colour] == pawn_count[colour] &&
+         saved_total[colour] == total_material[colour] && saved_piece_material[colour] == piece_material[colour] &&
+         (piece_board[saved_pieces[colour][0]] != KING || saved_pieces[colour][0] == piece_list[colour][0]);
     if (!ok) break;
     // Every listed man stands on its square with the right index.
     for (int index = 0; index <= saved_piece_count[colour]; index++) {
@@ -227,6 +234,8 @@ bool position_is_consistent() {
   std::memcpy(piece_list, saved_pieces, sizeof piece_list);
   std::memcpy(pawn_list, saved_pawns, sizeof pawn_list);
   std::memcpy(piece_index_board, saved_index, sizeof piece_index_board);
+  piece_count[WHITE] = saved_piece_count[WHITE];
+  piece_count[BLACK] = saved_piece_count[BLACK];
   ep_square = saved_ep;
   return ok;
 }

@@ -54,8 +54,9 @@ void poll(int null_kind) {
       if (stop_requested) {
         abort_search = 1;
         stop_requested = 0;
-      } else if (target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds) &&
-                 !background_search) {
+      } else if (!background_search &&
+                 ((target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds)) ||
+                  past_hard_limit())) {
         abort_search = 1;
       }
     }

@@ -1,6 +1,7 @@
 #include "search/time_control.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "board/makemove.h"
@@ -18,6 +19,7 @@ int32_t extra_time;
 int32_t max_time;
 uint8_t time_extension;
 int32_t borrowed_time;
+int64_t hard_deadline_ms;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
@@ -26,6 +28,20 @@ constexpr int32_t RECAPTURE_HARD_LIMIT = 180; // a stable recapture never thinks
 // The interface may set any 32-bit clock; time is planned with the clocks
 // taken as at most this many seconds either way, so the sums stay in range.
 constexpr int32_t CLOCK_PLANNING_LIMIT = 10000000;
+
+// The targets are planned in whole seconds and the reserve may reach half the
+// clock, so near the end of a period the plan can outrun what is left. The
+// hard limit keeps a margin for the interface's reaction and a minimum for
+// every later move of the period.
+constexpr int64_t MARGIN_MIN_MS = 100;       // the margin: a twentieth of the clock,
+constexpr int64_t MARGIN_MAX_MS = 1000;      // but at least this and at most that
+constexpr int64_t LATER_MOVE_MS = 200;       // kept for each later move before the clock is refilled
+constexpr int64_t SUDDEN_DEATH_LATER_MOVES = 10;  // later moves kept for when no refill comes
+
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 int32_t planning_seconds(int32_t clock) {
   return std::clamp(clock, -CLOCK_PLANNING_LIMIT, CLOCK_PLANNING_LIMIT);
@@ -141,12 +157,33 @@ void allocate_time(int side) {
     }
   }
   target_time = t;
+  start_hard_limit(side);
   if (!background_search) {
     if (t > 240) long_think = 1;
     if (t >= 300) long_think = 2;
     if (blitz_active == 0) power_blitz_variant = 0;
   }
 }
+
+int64_t hard_limit_ms(int side) {
+  if (analyze_mode || !clock_in_use) return -1;
+  const int64_t clock_ms = fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
+                                                  : int64_t{planning_seconds(clock_seconds[side])} * 1000;
+  int64_t later_moves = 0;
+  if (fixed_move_seconds == 0) {
+    if (EngineMode == 5) later_moves = std::max<int64_t>(moves_to_go[side], 1) - 1;
+    else if (EngineMode == 1) later_moves = SUDDEN_DEATH_LATER_MOVES;
+  }
+  const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS);
+  return std::max<int64_t>(clock_ms - margin - later_moves * LATER_MOVE_MS, 0);
+}
+
+void start_hard_limit(int side) {
+  const int64_t limit = hard_limit_ms(side);
+  hard_deadline_ms = limit < 0 ? 0 : steady_ms() + limit;
+}
+
+bool past_hard_limit() { return hard_deadline_ms != 0 && steady_ms() >= hard_deadline_ms; }
 
 void lend_time(int32_t seconds) {
   borrowed_time = seconds;
@@ -230,6 +267,11 @@ bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
 
 int deepest_iteration() {
   return depth_limit > 0 && depth_limit < max_iteration_depth ? depth_limit : max_iteration_depth;
+}
+
+void count_forced_move(int mover) {
+  if (!clock_in_use || EngineMode != 5 || moves_per_control <= 1) return;
+  if (--moves_to_go[mover] <= 0) moves_to_go[mover] = static_cast<int16_t>(moves_per_control);
 }
 
 void keep_clocks(int side) {

@@ -8,10 +8,19 @@ extern int32_t extra_time;      // reserve that may be added to the target
 extern int32_t max_time;        // target + reserve at allocation: the limit while time_extension is set
 extern uint8_t time_extension;  // the search may run past target_time up to max_time
 extern int32_t borrowed_time;   // reserve lent to the target for the current root move only
+extern int64_t hard_deadline_ms;  // steady-clock milliseconds at which a search on the clock stops at the latest; 0: none
 
 // Fixes target_time, extra_time, max_time, blitz_active and long_think for a
 // think of side (not for the book command).
 void allocate_time(int side);
+// The milliseconds a move of side may take at the most: its clock less a
+// safety margin and a minimum for each later move due before the clock is
+// refilled; -1 when no clock limits the search.
+int64_t hard_limit_ms(int side);
+// Starts the stopwatch of the hard limit for a move of side.
+void start_hard_limit(int side);
+// True when a search on the clock has run into its hard limit.
+bool past_hard_limit();
 // Lends `seconds` of the reserve to the target.
 void lend_time(int32_t seconds);
 // Returns the loan of the current root move; after iteration 3 an empty
@@ -32,5 +41,9 @@ bool iteration_end_stop(int s, int p1, int p2, bool same_best);
 // The deepest iteration the root may finish: max_iteration_depth, or the
 // depth set by sd when that is lower.
 int deepest_iteration();
+// A move entered in force mode counts toward its colour's period as the
+// interface counts it (an opening the interface plays before the engine
+// joins in), so that the engine's count of moves to the control stays right.
+void count_forced_move(int mover);
 // Charges the engine's clock after its move and starts a new period when due.
 void keep_clocks(int side);

@@ -11,6 +11,7 @@
 #include "board/position.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
@@ -270,6 +271,7 @@ static Next handle_line(const char* line) {
     iteration_depth = 0;
     ply = 1;
     if (!match_user_move(line)) return Next::ECHO;
+    if (force_mode) count_forced_move(side_to_move);
     side_to_move ^= 1;
     if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis
     if (!force_mode) search_if_playable(side_to_move, 1);

@@ -121,19 +121,38 @@ void poll_input(int mode) {
   next_poll_nodes = node_count + POLL_INTERVAL;
 }
 
-// Puts a word back as a line of its own after the input already waiting.
+// Puts a word back as a line of its own after the whole lines already
+// waiting and before a line still arriving. Drops the rest of a cut line now,
+// waiting for its line feed as read_line waits for a line's end: a line
+// handed back must not be taken for that rest.
+static void finish_cut_line() {
+  for (;;) {
+    drop_line_rest();
+    if (!dropping_line_rest) return;
+    if (!fill_input()) {
+      dropping_line_rest = false;  // the input ended inside the cut line
+      return;
+    }
+  }
+}
+
 static void hand_back(const char* word) {
+  finish_cut_line();
   const size_t used = std::strlen(pending_input), length = std::strlen(word);
   if (used + length + 1 > INPUT_SIZE - 1) return;
-  std::memcpy(pending_input + used, word, length);
-  pending_input[used + length] = '\n';
-  pending_input[used + length + 1] = '\0';
+  // a line still arriving would run into the word: it goes in front of that line
+  const char* last_line_feed = std::strrchr(pending_input, '\n');
+  const size_t at = last_line_feed == nullptr ? 0 : static_cast<size_t>(last_line_feed - pending_input) + 1;
+  std::memmove(pending_input + at + length + 1, pending_input + at, used - at + 1);
+  std::memcpy(pending_input + at, word, length);
+  pending_input[at + length] = '\n';
 }
 
 // Protocol 2 counts on the order of commands (ping) and sends commands whose
 // arguments matter (setboard): the line from its k-th word on goes back in
 // front of the input already waiting.
 static void hand_back_in_order(const char* line, int k) {
+  finish_cut_line();
   const char* rest = line;
   for (int i = 0; i <= k; ++i) {
     rest += std::strspn(rest, " ;");
@@ -195,6 +214,7 @@ void handle_background_input() {
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
         ponder_hit = 1;
         background_search = 0;  // from now on a normal search on the engine's clock
+        start_hard_limit(engine_side);
         if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
         write_log("Move entered during PONDERING: %s: %s\n", mover, word);
         write_log("CBuf: %s\n", pending_input);

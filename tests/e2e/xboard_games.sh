@@ -2,8 +2,10 @@
 # Complete games under xboard against Fairy-Max, once with the protocol-2
 # handshake and once with xboard held to the original protocol. Every game
 # must end by the rules of chess (mate, stalemate, a draw, a resignation),
-# none by a forfeit, an illegal move, a crash or a lost clock; the protocol-2
-# start must not cost xboard's wait for the features.
+# none by a forfeit, an illegal move, a crash or a clock that vornak let run
+# out; the protocol-2 start must not cost xboard's wait for the features.
+# A game the peer loses on time is reported but not held against vornak: on
+# a loaded machine that says more about the machine and the peer.
 #
 # usage: xboard_games.sh ENGINE [GAMES [MOVES/TIME]]
 # Exit status 77 (skipped) when xboard, Xvfb or Fairy-Max is not installed.
@@ -38,25 +40,30 @@ check() {  # check DESCRIPTION CONDITION...
   fi
 }
 
-# Each game's result and the comment xboard gave for its end, one per line:
-# "RESULT<tab>REASON".
+# Each game's result, the comment xboard gave for its end and vornak's
+# colour, one per line: "RESULT<tab>REASON<tab>white|black".
 endings() {
   awk '
-    function flush() { if (result != "") print result "\t" reason; result = ""; reason = "" }
+    function flush() { if (result != "") print result "\t" reason "\t" colour; result = ""; reason = "" }
     /^\[Event / { flush() }
+    /^\[White "Vornak/ { colour = "white" }
+    /^\[Black "Vornak/ { colour = "black" }
     /^\[Result "/ { result = $0; sub(/^\[Result "/, "", result); sub(/"\]$/, "", result) }
     !/^\[/ && /\{[^}]*\} *(1-0|0-1|1\/2-1\/2|\*) *$/ { reason = $0; sub(/.*\{/, "", reason); sub(/\}.*/, "", reason) }
     END { flush() }
   ' "$1"
 }
 
-# True when every game ended by the rules with a result.
+# True when every game ended by the rules with a result, or by the peer's clock.
 all_by_the_rules() {
-  local result reason status=0
-  while IFS=$'\t' read -r result reason; do
+  local result reason colour status=0
+  while IFS=$'\t' read -r result reason colour; do
     case "$result" in 1-0|0-1|1/2-1/2) ;; *) echo "  no result: $result {$reason}"; status=1; continue ;; esac
     shopt -s nocasematch
-    if [[ "$reason" =~ (time|flag|illegal|forfeit|crash|exit|abort|false|disconnect|stall) ]] ||
+    if [[ "$reason" =~ ^(white|black)\ wins\ on\ time$ ]] &&
+       [[ "${reason%% *}" == "$colour" ]]; then
+      echo "  the peer lost on time: $result {$reason}"
+    elif [[ "$reason" =~ (time|flag|illegal|forfeit|crash|exit|abort|false|disconnect|stall) ]] ||
        ! [[ "$reason" =~ (mate|stalemate|repetition|50|fifty|insufficient|material|resign|draw) ]]; then
       echo "  not by the rules: $result {$reason}"
       status=1

@@ -56,6 +56,17 @@ TEST(Commands, ClockCommandsAndTheirLogLines) {
             "Remaining time (opponent):  0: 1 for 40 moves\notim 100\nquit\n");
 }
 
+// An interface that plays the opening itself counts those moves toward the
+// control: the engine's count of moves to go must follow, and a take-back
+// gives the move back (white has made two moves, black one, after the remove).
+TEST(Commands, MovesInForceModeCountTowardTheControl) {
+  EXPECT_EQ(log_of({"level 40 1 0", "force", "e2e4", "e7e5", "g1f3", "b8c6", "f1b5", "remove", "time 6000",
+                    "otim 5000"}),
+            "level 40 1 0\nforce\nWhite: e2e4\nBlack: e7e5\nWhite: g1f3\nBlack: b8c6\nWhite: f1b5\nremove\n"
+            "Remaining time (Vornak):  1: 0 for 38 moves\ntime 6000\n"
+            "Remaining time (opponent):  0:50 for 39 moves\notim 5000\nquit\n");
+}
+
 TEST(Commands, CastleAndEpCommandsChangeTheRights) {
   // castle -w00 denies the king side; the queen side stays
   EXPECT_EQ(log_of({"force", "edit", "#", "Ke1", "Ra1", "Rh1", "c", "ke8", "ra8", "rh8", ".", "white", "force",

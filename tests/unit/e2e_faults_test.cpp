@@ -259,6 +259,26 @@ TEST_P(WhileThinking, EndOfInputEndsTheProgramCleanly) {
   }
 }
 
+TEST(Faults, OverlongLineWhilePonderingIsCutWithoutRunningItsRest) {
+  // The line is cut after 2047 characters and its rest dropped; the word that
+  // stops the pondering goes back to the input and must not be dropped in
+  // place of that rest, which would then run as a command of its own.
+  EngineProcess engine;
+  engine.write_config();
+  engine.start();
+  engine.send("ponder e2e4");
+  ASSERT_TRUE(wait_for(engine, "Hint: e2e4"));
+  engine.send("hint" + std::string(2043, ' ') + "ping 99");
+  engine.send("?");
+  engine.send("ping 7");
+  ASSERT_TRUE(wait_for(engine, "pong 7")) << engine.output();
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(10000, false), 0);
+  EXPECT_EQ(engine.output().find("pong 99"), std::string::npos) << engine.output();
+  // the handed-back word still runs (after the lines read before it)
+  EXPECT_EQ(count_of(engine.output(), "Hint: e2e4\n"), 2u) << engine.output();
+}
+
 INSTANTIATE_TEST_SUITE_P(Faults, WhileThinking,
                          ::testing::Values(Thinking::OWN_CLOCK, Thinking::PONDERING, Thinking::ANALYSIS),
                          [](const ::testing::TestParamInfo<Thinking>& tested) {

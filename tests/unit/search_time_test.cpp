@@ -1,6 +1,7 @@
 // Time management: the target and reserve by time control, the stop rules,
 // and the clocks after a move.
 #include "search_test_fixture.h"
+#include "shell/protocol.h"
 
 namespace search_test {
 namespace {
@@ -208,6 +209,57 @@ TEST_F(TimeControl, TheClockIsChargedAndANewPeriodBegins) {
   EXPECT_EQ(clock_seconds[WHITE], 0);
   EXPECT_EQ(moves_to_go[BLACK], 0);
   increment_seconds = 0;
+}
+
+
+TEST_F(TimeControl, TheHardLimitKeepsAMarginAndTimeForTheRestOfThePeriod) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int32_t clock;
+    int16_t to_go;
+    int32_t fixed;
+    int64_t limit_ms;
+  };
+  const Case cases[] = {
+      {"40 moves in a minute, at the start", 5, 60, 40, 0, 60000 - 1000 - 39 * 200},
+      {"two moves to go with 10 s: the plan alone would take it all", 5, 10, 2, 0, 10000 - 500 - 200},
+      {"last move of the period", 5, 4, 1, 0, 4000 - 200},
+      {"one move per period: the plan's reserve runs past the clock", 2, 5, 1, 0, 5000 - 250},
+      {"sudden death keeps time for ten more moves", 1, 29, 0, 0, 29000 - 1000 - 10 * 200},
+      {"a clock nearly gone: no time beyond the early iterations", 5, 1, 10, 0, 0},
+      {"st 3", 5, 60, 40, 3, 3000 - 150},
+  };
+  for (const Case& c : cases) {
+    EngineMode = c.mode;
+    clock_seconds[WHITE] = c.clock;
+    clock_seconds[BLACK] = 60;
+    moves_to_go[WHITE] = c.to_go;
+    fixed_move_seconds = c.fixed;
+    EXPECT_EQ(hard_limit_ms(WHITE), c.limit_ms) << c.what;
+  }
+  fixed_move_seconds = 0;
+  analyze_mode = 1;
+  EXPECT_EQ(hard_limit_ms(WHITE), -1) << "analysis";
+  analyze_mode = 0;
+  clock_in_use = 0;
+  EXPECT_EQ(hard_limit_ms(WHITE), -1) << "no clock";
+}
+
+// A whole second is planned even when the clock cannot pay for it: the hard
+// limit stops the search at the first poll it may stop at, after the third
+// iteration, however fast the machine.
+TEST_F(TimeControl, AnEmptyClockStopsTheSearchAtTheFirstPollAfterTheEarlyIterations) {
+  set_up("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9");
+  EngineMode = 5;
+  moves_to_go[WHITE] = 30;
+  clock_seconds[WHITE] = 1;
+  clock_seconds[BLACK] = 60;
+  max_iteration_depth = MAX_PLY;
+  think(WHITE, THINK_PLAY);
+  EXPECT_EQ(target_time, 1) << "the plan";
+  EXPECT_LT(node_count, 4u * POLL_INTERVAL) << "stopped at the first poll of iteration 4";
+  EXPECT_EQ(side_to_move, BLACK) << "a move was played";
 }
 
 }  // namespace
