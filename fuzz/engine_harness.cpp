@@ -9,8 +9,11 @@
 #include <fstream>
 
 #include "board/position.h"
+#include "search/game.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -33,6 +36,7 @@ void start_engine_for_fuzzing() {
                                             "HIGH SELECTIVITY [ON, OFF or MAX]=OFF\n"
                                             "LOG-FILE [ON or OFF]=OFF\n\n";
   if (init_engine() != 0) std::abort();
+  use_xboard_front_end();
   std::filesystem::current_path(home);
   std::atexit([] { std::filesystem::remove_all(scratch); });
 

@@ -8,9 +8,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine_harness.h"
+#include "eval/evaluate.h"
+#include "search/tt.h"
 #include "shell/config.h"
 #include "shell/startup.h"
-#include "engine_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();

@@ -8,12 +8,13 @@
 
 #include "board/attack.h"
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"
+#include "engine_harness.h"
 #include "search/search.h"
 #include "shell/commands.h"
 #include "shell/edit.h"
-#include "engine_harness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();

@@ -8,10 +8,11 @@
 #include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
-#include "search/search.h"
 #include "engine_harness.h"
 #include "pgn_reader.h"
+#include "search/search.h"
 
 static const char START_FEN[] = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
 static const size_t PLY_LIMIT = 400;  // the builder's largest ply limit

@@ -12,10 +12,11 @@
 #include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
-#include "board/perft.h"
 #include "board/movegen.h"
+#include "board/perft.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "search/game.h"
 #include "search/search.h"
 
 

@@ -15,17 +15,21 @@
 
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "search/game.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/time_control.h"
+#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/startup.h"
-#include "search/root.h"
-#include "search/search.h"
-#include "search/tt.h"
 
 namespace {
 

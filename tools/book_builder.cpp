@@ -20,11 +20,13 @@
 #include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "board/rays.h"
 #include "book/book.h"
-#include "search/search.h"
 #include "pgn_reader.h"
+#include "search/game.h"
+#include "search/search.h"
 
 namespace {
 

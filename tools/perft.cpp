@@ -6,14 +6,15 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "search/game.h"
 #include "search/search.h"
-#include "board/attack.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "search/search.h"
 

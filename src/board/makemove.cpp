@@ -4,9 +4,6 @@
 
 #include "board/attack.h"
 #include "board/position.h"
-#include "search/game_end.h"
-#include "search/search.h"
-#include "shell/commands.h"
 
 GameRecord game_record[GAME_RECORD_SIZE];
 int16_t game_ply;
@@ -420,8 +417,5 @@ void take_back() {
   const MoveEntry entry{static_cast<uint8_t>(record.move >> 6), static_cast<uint8_t>(record.move & 63), 0, record.flags};
   const int mover = color_board[entry.to];
   unmake_move(mover, entry);
-  if (clock_in_use && moves_per_control > 1) moves_to_go[mover]++;
-  game_over = 0;
-  iteration_depth = 0;
   side_to_move ^= 1;
 }

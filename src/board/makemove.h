@@ -1,7 +1,7 @@
 // Making and unmaking moves, with the game record.
 #pragma once
 #include <cstdint>
-#include "board/movegen.h"
+#include "board/move.h"
 
 constexpr int GAME_RECORD_SIZE = 449;
 
@@ -31,6 +31,7 @@ int castle(int side, int king_from, int king_to, int mode);
 // the move: whether it is attacked now (the answer of in_check, mostly found
 // without a walk over the enemy men).
 bool king_attacked_after(int colour, const MoveEntry& entry);
+// Unmakes the game's last move and gives the turn back to its mover.
 void take_back();
 // True while another record fits: callers refuse a move when it is false.
 inline bool game_record_has_room() { return game_ply + 1 < GAME_RECORD_SIZE; }

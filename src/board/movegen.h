@@ -2,13 +2,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
-
-constexpr uint32_t FLAG_CASTLE = 0x10;
-constexpr uint32_t FLAG_EP = 0x20;
-constexpr uint32_t FLAG_QUIET = 0x40;
-constexpr uint32_t FLAG_ADVANCE = 0x80;
-constexpr uint32_t FLAG_CAPTURE = 0x200;
-constexpr uint32_t FLAG_PROMOTION = 0x08;  // flags 10..13: 8 + promoted PieceType
+#include "board/move.h"
 
 constexpr int MOVE_STACK_SIZE = 2600;
 constexpr int MAX_PLY = 48;
@@ -17,19 +11,17 @@ constexpr int PLY_SLOTS = MAX_PLY + 1;
 // list could pass the end of move_stack is not generated.
 constexpr int MAX_MOVES_PER_PLY = 256;
 
-using Move = uint16_t;  // from * 64 + to
-
-struct MoveEntry {
-  uint8_t from;
-  uint8_t to;
-  int16_t score;
-  uint32_t flags;
-};
-
-inline Move move_word(int from, int to) { return static_cast<Move>(from << 6 | to); }
-inline bool is_promotion(uint32_t flags) { return (flags & ~0x07u) == FLAG_PROMOTION; }
-
 extern MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
+extern int8_t ply;                             // current search ply, the root is 1
+extern uint32_t node_count;                    // nodes searched (and legality tests made)
+
+// --- ordering state read by generation, kept by the search ---
+extern uint16_t hash_move;                 // move word of the TranspositionTable hit, 0 none
+extern uint16_t mate_killer[PLY_SLOTS];    // [ply]: a move that produced a mate score
+extern uint16_t killer1[PLY_SLOTS];        // [ply]: first quiet cutoff move
+extern uint16_t killer2[PLY_SLOTS];        // [ply]: second quiet cutoff move
+extern int16_t history[2][4096];           // [colour][move word]: quiet-move score
+
 extern uint16_t ply_first_move[PLY_SLOTS + 1]; // [ply]: first index of the ply's list
 extern const std::array<uint8_t, 64> ep_capturer_left;   // [ep square]: first square an e.p. capturer stands on, else itself
 extern const std::array<uint8_t, 64> ep_capturer_right;  // [ep square]: the second one, else itself

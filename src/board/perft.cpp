@@ -3,7 +3,6 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "search/search.h"
 
 uint64_t perft(int side, int depth) {
   const int first = ply_first_move[ply];

@@ -1,21 +1,9 @@
 #include "board/position.h"
 
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
-#include "eval/material.h"
-#include "eval/pawn_structure.h"
-#include "eval/evaluate.h"
-#include "search/game_end.h"
-#include "search/root.h"
-#include "search/tt.h"
-#include "search/search.h"
-#include "shell/commands.h"
-#include "shell/input.h"
-#include "shell/startup.h"
 
 uint8_t piece_board[64];
 uint8_t color_board[64];
@@ -138,31 +126,7 @@ void recompute_position() {
   }
 }
 
-// Resets what a game leaves behind in the shell and the search, and empties
-// the hash tables (in fritz mode only the transposition entries are aged).
-static void reset_game_state() {
-  force_mode = 0;
-  quit_flag = 0;
-  game_over = 0;
-  background_search = 0;
-  ponder_move = 0;
-  iteration_depth = 0;
-  tt_age = 0;
-  book_allowed = 1;
-  game_phase = NO_PHASE;
-  if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
-  if (fritz_mode) {
-    reset_tt_ages();
-  } else {
-    clear_tt_tables();
-    clear_pawn_table();
-    clear_score_table();
-  }
-}
-
-void new_game() {
-  reset_game_state();
+void reset_board() {
   set_initial_boards();
   piece_value[NO_PIECE] = 0;
   piece_value[PAWN] = pawn_value;
@@ -179,8 +143,6 @@ void new_game() {
   node_count = 0;
   for (MoveEntry& entry : move_stack) entry.from = entry.to = 0;
   recompute_position();
-  search_start_time = std::time(nullptr);
-  elapsed_seconds = 0;
 }
 
 bool position_is_consistent() {

@@ -58,8 +58,8 @@ inline const ZobristKey& zobrist(int colour, int type, int square) {
 
 // Generates the Zobrist keys and the pawn-capture tables; once, at start-up.
 void init_position_tables();
-// Installs the initial position and resets the game.
-void new_game();
+// Installs the initial position with an empty game record.
+void reset_board();
 // Rebuilds every derived field from piece_board and color_board.
 void recompute_position();
 // The standard initial arrangement on the two boards only.

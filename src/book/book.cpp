@@ -8,15 +8,20 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "search/ordering.h"
+#include "board/notation.h"
+#include "eval/evaluate.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
-#include "shell/move_text.h"
 #include "search/search.h"
 
 BookMove book_moves[BOOK_MOVES_SIZE + 1];
+const char version_text[] = "ONYX v1.0";
+uint8_t book_enabled;
+uint8_t book_allowed = 1;
+FILE* book_data_file;
+FILE* book_index_file;
+uint32_t book_index_entries;
+int16_t rating_difference_table[101];
 int16_t book_move_count;
 
 namespace {

@@ -8,6 +8,7 @@
 // not cover the side to move; the record's side-to-move field does.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include "board/movegen.h"
 
 // --- constants ---
@@ -46,6 +47,13 @@ struct BookMove {
 };
 
 // --- global tables ---
+extern const char version_text[];             // shown by the book statistics
+extern uint8_t book_enabled;                  // BOOK=ON and both book files readable
+extern uint8_t book_allowed;                  // the book may still be asked in this game
+extern FILE* book_data_file;                  // book.dat (24-byte position records)
+extern FILE* book_index_file;                 // book.ind (8-byte key/record pairs)
+extern uint32_t book_index_entries;           // records in book.ind
+extern int16_t rating_difference_table[101];  // [score percentage]: rating difference
 extern BookMove book_moves[BOOK_MOVES_SIZE + 1];  // [1..book_move_count]: the root's candidates
 extern int16_t book_move_count;                   // number of candidates found at this root
 

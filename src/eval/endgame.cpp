@@ -6,7 +6,8 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/score_table.h"
+#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_endings.h"
@@ -15,7 +16,6 @@
 #include "eval/pawn_control.h"
 #include "eval/piece_safety.h"
 #include "eval/rook.h"
-#include "search/search.h"
 
 // --- lazy exits ---
 constexpr int LAZY_MARGIN_NO_PASSERS = 100;
@@ -70,8 +70,6 @@ const int16_t rook_minor_edge_table[64] = {
 
 namespace {
 
-int diff_of(const int16_t* values, int side) { return values[side] - values[side ^ 1]; }
-
 void add(int16_t& accumulator, int amount) { accumulator = static_cast<int16_t>(accumulator + amount); }
 
 bool is_dark(int square) { return ((square >> 3) + (square & 7)) % 2 == 0; }
@@ -120,7 +118,7 @@ int16_t drawn(int side, int strong, int edge) {
 int16_t bishop_and_rook_pawn_rule(int side, int strong) {
   int weak = strong ^ 1;
   auto material_and_positional = [side] {
-    return static_cast<int16_t>(diff_of(total_material, side) + diff_of(positional, side));
+    return static_cast<int16_t>(colour_diff(total_material, side) + colour_diff(positional, side));
   };
   if (files_with_pawns(strong) > 1) {
     add(positional[strong], RIGHT_BISHOP_BONUS);
@@ -288,8 +286,8 @@ int16_t evaluate_endgame_with_pieces(int side, int16_t alpha, int16_t beta, uint
   for (int c = WHITE; c <= BLACK; ++c) add(positional[c], endgame_king_value(c, piece_list[c][0]));
 
   // lazy exits
-  int estimate = diff_of(total_material, side) + diff_of(pawn_score, side) + diff_of(positional, side) +
-                 diff_of(material_adjust, side);
+  int estimate = colour_diff(total_material, side) + colour_diff(pawn_score, side) + colour_diff(positional, side) +
+                 colour_diff(material_adjust, side);
   if (passer_flags == 0) {
     if (estimate - LAZY_MARGIN_NO_PASSERS > beta || estimate + LAZY_MARGIN_NO_PASSERS < alpha) {
       *exact_out = 0;

@@ -20,9 +20,6 @@
 #include "eval/piece_safety.h"
 #include "eval/queen.h"
 #include "eval/rook.h"
-#include "search/search.h"
-#include "shell/config.h"
-#include "shell/startup.h"
 
 // --- quick exits ---
 constexpr int POWER_BLITZ_QUICK_VARIANT = 2;  // power-blitz level that estimates deep nodes
@@ -49,30 +46,9 @@ constexpr int HEAVY_ENDING_PASSER_PENALTY = 10;
 constexpr int HEAVY_ENDING_KING_REACH = 2;
 constexpr int QUEEN_VS_QUEEN_MINOR_PENALTY = 200;
 
-int16_t positional[2];
-int16_t pawn_score[2];
-int16_t passer_score[2];
-int16_t safety_score[2];
-int16_t piece_score[2];
-int16_t mobility_score[2];
-int16_t king_safety[2];
-int16_t material_adjust[2];
-int16_t queen_danger[2];
-
-int16_t positional_at_ply[PLY_SLOTS];
-int16_t material_at_ply[PLY_SLOTS];
-int8_t full_eval_ply[PLY_SLOTS];
-
-bool score_table_enabled = true;
+int16_t power_blitz_variant;
 
 namespace {
-
-ScoreEntry* score_table = nullptr;
-uint32_t score_table_entries = 0;
-
-inline int diff(const int16_t values[2], int side) { return values[side] - values[side ^ 1]; }
-
-inline ScoreEntry* score_entry() { return &score_table[hash_lo % score_table_entries]; }
 
 // Step 3: the scratch every evaluation past the quick exits starts from.
 void reset_scratch() {
@@ -177,62 +153,6 @@ void apply_phase_two_rules() {
   }
 }
 
-bool allocate_score_table() {
-  free_score_table();
-  const uint32_t entries = score_table_size == 0 ? 1 : score_table_size;
-  score_table = static_cast<ScoreEntry*>(std::malloc(static_cast<size_t>(entries) * sizeof(ScoreEntry)));
-  if (score_table == nullptr) return false;
-  score_table_entries = entries;
-  clear_score_table();
-  return true;
-}
-
-void free_score_table() {
-  std::free(score_table);
-  score_table = nullptr;
-  score_table_entries = 0;
-}
-
-void clear_score_table() {
-  for (uint32_t i = 0; i < score_table_entries; ++i) {
-    score_table[i].check = 0;
-    score_table[i].score = 0;
-    score_table[i].tag = SCORE_TAG_EMPTY;
-  }
-}
-
-uint8_t score_tag(int side) {
-  const auto untouched = [](int a, int b) { return moved_count[a] == 0 && moved_count[b] == 0; };
-  uint8_t tag = static_cast<uint8_t>(side);
-  if (untouched(4, 0)) tag |= SCORE_TAG_WHITE_LONG;     // e1, a1
-  if (untouched(4, 7)) tag |= SCORE_TAG_WHITE_SHORT;    // e1, h1
-  if (untouched(60, 56)) tag |= SCORE_TAG_BLACK_LONG;   // e8, a8
-  if (untouched(60, 63)) tag |= SCORE_TAG_BLACK_SHORT;  // e8, h8
-  return tag;
-}
-
-bool probe_score_entry(int side, int16_t* score) {
-  if (!score_table_enabled || score_table_entries == 0) return false;
-  const ScoreEntry* entry = score_entry();
-  if (entry->tag != score_tag(side) || entry->check != hash_hi) return false;
-  *score = entry->score;
-  return true;
-}
-
-void store_score_entry(int side, int16_t score) {
-  if (!score_table_enabled || score_table_entries == 0) return;
-  ScoreEntry* entry = score_entry();
-  entry->check = hash_hi;
-  entry->score = score;
-  entry->tag = score_tag(side);
-}
-
-int16_t positional_diff(int side) { return static_cast<int16_t>(diff(positional, side)); }
-
-int16_t full_score(int side) {
-  return static_cast<int16_t>(diff(material_adjust, side) + diff(total_material, side) + diff(positional, side));
-}
-
 int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t* exact_out) {
   const int s = side;
   const int p = ply;
@@ -241,7 +161,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
   // 1. prologue: the quick estimate carried down the path
   *exact_out = 0;
   positional_at_ply[p] = static_cast<int16_t>(p > 0 ? -positional_at_ply[p - 1] : 0);
-  material_at_ply[p] = static_cast<int16_t>(diff(total_material, s));
+  material_at_ply[p] = static_cast<int16_t>(colour_diff(total_material, s));
   const int16_t quick = static_cast<int16_t>(material_at_ply[p] + positional_at_ply[p]);
   update_game_phase();
 
@@ -261,7 +181,7 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
     *exact_out = 1;
     positional_at_ply[p] = cached;
     full_eval_ply[p] = static_cast<int8_t>(p);
-    return static_cast<int16_t>(diff(material_adjust, s) + diff(total_material, s) + cached);
+    return static_cast<int16_t>(colour_diff(material_adjust, s) + colour_diff(total_material, s) + cached);
   }
 
   // 6. endgame
@@ -275,8 +195,8 @@ int16_t evaluate(int8_t side, int8_t depth, int16_t alpha, int16_t beta, uint8_t
     int margin_low = margin_high;
     evaluate_pawn_structure();
     queen_danger_term();
-    const int estimate = m + diff(material_adjust, s) + diff(pawn_score, s) + diff(queen_danger, s) +
-                         diff(positional, s);
+    const int estimate = m + colour_diff(material_adjust, s) + colour_diff(pawn_score, s) + colour_diff(queen_danger, s) +
+                         colour_diff(positional, s);
     if (!(estimate - margin_high > beta && estimate + margin_low < alpha)) {
       const int widening = passer_widening();
       margin_high += widening;

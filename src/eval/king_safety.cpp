@@ -11,7 +11,7 @@
 #include "eval/pawn_control.h"
 #include "eval/pawn_structure.h"
 #include "eval/rook.h"
-#include "search/search.h"
+#include "eval/scores.h"
 
 uint8_t castling_pending[2];
 

@@ -4,7 +4,7 @@
 #include "board/rays.h"
 #include "eval/mobility.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/piece_safety.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "eval/bishop.h"
 #include "eval/rook.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 
 uint8_t safe_mobility[64];
 uint8_t free_mobility[64];

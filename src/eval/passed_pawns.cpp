@@ -4,10 +4,9 @@
 #include "board/rays.h"
 #include "eval/pawn_structure.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
-#include "search/search.h"
 
 // --- Passed pawns with pieces (all tables by relative rank unless noted) ---
 static const int16_t passer_rank_bonus[8] = {0, 8, 16, 32, 56, 72, 128, 0};

@@ -4,7 +4,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/king_safety.h"
 #include "eval/material.h"
 #include "eval/pawn_structure.h"

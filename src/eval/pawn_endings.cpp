@@ -9,11 +9,10 @@
 #include "board/rays.h"
 #include "eval/attack_map.h"
 #include "eval/endgame.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
-#include "search/search.h"
 
 // --- pawnless endings ---
 constexpr int MATING_BASE = 210;
@@ -99,8 +98,6 @@ namespace {
 
 // The side whose score evaluate_kings_and_pawns is computing (the side to move).
 int evaluated_side = WHITE;
-
-int diff_of(const int16_t* values, int side) { return values[side] - values[side ^ 1]; }
 
 void add(int16_t& accumulator, int amount) { accumulator = static_cast<int16_t>(accumulator + amount); }
 
@@ -274,7 +271,7 @@ int16_t evaluate_pawnless(int side) {
   }
   pawnless_ending_term(side);
   positional_at_ply[ply] = positional_diff(side);
-  return static_cast<int16_t>(diff_of(total_material, side) + diff_of(positional, side));
+  return static_cast<int16_t>(colour_diff(total_material, side) + colour_diff(positional, side));
 }
 
 void pawnless_ending_term(int /*side*/) {
@@ -365,7 +362,7 @@ int16_t evaluate_kings_and_pawns(int side) {
   else
     pawn_terms_without_race();
   positional_at_ply[ply] = positional_diff(side);
-  return static_cast<int16_t>(diff_of(total_material, side) + diff_of(positional, side));
+  return static_cast<int16_t>(colour_diff(total_material, side) + colour_diff(positional, side));
 }
 
 int16_t king_pawn_ending_term(int strong, int pawn_square) {

@@ -4,10 +4,8 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/material.h"
-#include "shell/startup.h"
-#include "search/search.h"
 
 // --- Square and file terms ---
 
@@ -105,6 +103,7 @@ uint16_t pawn_file_info[2][8];
 uint8_t passer_flags;
 uint8_t pawn_file_min[2];
 uint8_t pawn_file_max[2];
+uint32_t pawn_table_mask;
 PawnTableEntry* pawn_table = nullptr;
 bool pawn_table_enabled = true;
 

@@ -44,6 +44,7 @@ extern uint16_t pawn_file_info[2][8];  // [colour][file]: PF_ flags of the front
 extern uint8_t passer_flags;           // PASSER_WHITE | PASSER_BLACK: colours with a passed front pawn
 extern uint8_t pawn_file_min[2];       // [colour]: lowest file holding its pawns, 0xFF for none
 extern uint8_t pawn_file_max[2];       // [colour]: highest file holding its pawns, 0xFF for none
+extern uint32_t pawn_table_mask;  // PawnTable entries minus one
 extern PawnTableEntry* pawn_table;     // pawn_table_mask + 1 entries, indexed by pawn_hash_key
 extern bool pawn_table_enabled;            // false makes every call compute afresh (tests)
 

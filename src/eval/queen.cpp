@@ -5,7 +5,7 @@
 #include "eval/mobility.h"
 #include "eval/rook.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/piece_safety.h"
 
 namespace {

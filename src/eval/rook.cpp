@@ -7,7 +7,7 @@
 #include "eval/mobility.h"
 #include "eval/pawn_structure.h"
 #include "eval/attack_map.h"
-#include "eval/evaluate.h"
+#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/piece_safety.h"
 

@@ -4,7 +4,6 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "search/search.h"
 
 namespace {
 

@@ -7,11 +7,10 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "shell/config.h"
-#include "shell/input.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/time_control.h"
+#include "search/root.h"
 
 namespace {
 constexpr int CREDIT = 16;                  // fractional credit of one event; 16 make a ply

@@ -1,15 +1,10 @@
+#include "eval/evaluate.h"
 #include "search/game_end.h"
-
-#include <cstdio>
 
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/position.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
-#include "shell/move_text.h"
-#include "shell/output.h"
+#include "search/front_end.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
@@ -66,36 +61,19 @@ void finish_think(int side, bool book_move) {
   const bool played = (((s > 1 - MATE_SCORE || (m.flags & ROOT_DRAW)) && legal_count > 0) || legal_count == 1 ||
                        book_move) &&
                       game_record_has_room();
+  ThinkResult result{};
+  result.played = played;
+  result.book_move = book_move;
   if (!played) {
-    move_to_text(0, 0, 0);
-    if (m.flags & ROOT_DRAW) {
-      std::printf("1/2-1/2 {Stalemate}\n");
-      std::fflush(stdout);
-      if (log_enabled) std::fprintf(log_file, "Stalemate !!!\n");
-    }
+    result.stalemate = (m.flags & ROOT_DRAW) != 0;
   } else {
     make_move(side, m);
-    print_thinking(m.from, m.to, done_count, legal_count, s, pv, pv_flags, 7);
-    if (resignation_due(side, s)) {
-      std::printf("resign\n");
-      std::fflush(stdout);
-      if (log_enabled) std::fprintf(log_file, "Vornak resigns\n");
-    }
-    if (log_enabled) {
-      const unsigned long nodes = node_count;
-      const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
-      std::fprintf(log_file, "Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds),
-                   nodes, nps);
-    }
-    if (draw_offer_due(side, s)) {
-      std::printf("offer draw\n");
-      std::fflush(stdout);
-    }
+    result.resigns = resignation_due(side, s);
+    result.offers_draw = draw_offer_due(side, s);
     if (total_material[WHITE] == 0 && total_material[BLACK] == 0) m.flags |= ROOT_DRAW;  // bare kings
-    move_to_text(m.from, m.to, m.flags);
   }
-
-  announce_move(played ? m.from : 0, played ? m.to : 0);
+  result.move = m;
+  front_end.report_result(result);
   if (game_over) ponder_move = 0;
   game_record[game_ply].book_flag = book_move ? 1 : 0;
   keep_clocks(side);

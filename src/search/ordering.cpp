@@ -7,13 +7,8 @@
 #include <iterator>
 #include <utility>
 
-uint16_t hash_move;
-uint16_t mate_killer[PLY_SLOTS];
-uint16_t killer1[PLY_SLOTS];
-uint16_t killer2[PLY_SLOTS];
 uint32_t killer1_count[PLY_SLOTS];
 uint32_t killer2_count[PLY_SLOTS];
-int16_t history[2][4096];
 
 namespace {
 constexpr int16_t HISTORY_START = -32000;  // below every other ordering score

@@ -5,10 +5,10 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "shell/input.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/tt.h"
+#include "search/root.h"
 
 namespace {
 constexpr int DELTA_MARGIN = 150;           // a capture must come this close to alpha

@@ -10,16 +10,21 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
-#include "shell/output.h"
 #include "search/game_end.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
+#include "search/front_end.h"
+#include "search/log.h"
 
+uint8_t analyze_mode;
+uint8_t fritz_mode;
+uint16_t ponder_move;
+uint8_t background_search;
+uint8_t stop_requested;
+uint8_t abort_search;
+uint32_t next_poll_nodes;
 uint16_t pv[PLY_SLOTS];
 uint16_t pv_flags[PLY_SLOTS];
 int16_t legal_count;
@@ -79,9 +84,7 @@ MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  // stands for
 
 uint16_t word_of(const MoveEntry& m) { return move_word(m.from, m.to); }
 
-void print_line(const MoveEntry& m, int score, int kind) {
-  print_thinking(m.from, m.to, done_count, legal_count, score, pv, pv_flags, kind);
-}
+void print_line(int score, int kind) { front_end.report_thinking(ThinkingReport{kind, score, pv, pv_flags}); }
 
 // The root move's squares for the extension rules of the ply below.
 void set_root_squares(const MoveEntry& m) {
@@ -235,25 +238,25 @@ void search_first_move(MoveEntry& m, int i) {
   if (s <= R.alpha_w) {
     const int a = std::max(s - FAIL_LOW_STEP, -WINDOW_LIMIT);
     if (iteration_depth > 4 && !R.stable && -250 < R.p1 && R.p1 < 500) time_extension = 1;
-    print_line(m, s, 1);
+    print_line(s, REPORT_FAIL_LOW);
     poll_input(2);
     int r = -search(opp, d, -R.beta_w, -a, 0);
     if (!abort_search) {
       s = r;
       if (s <= a && !(blitz_active == 2 && s <= 100)) {
-        print_line(m, s, 2);
+        print_line(s, REPORT_FAIL_LOW_AGAIN);
         r = -search(opp, d, -R.beta_w, WINDOW_LIMIT, 0);
         if (!abort_search) s = r;
       }
     }
   } else if (s >= R.beta_w) {
     const int b = std::min(s + FAIL_HIGH_STEP, WINDOW_LIMIT);
-    print_line(m, s, 3);
+    print_line(s, REPORT_FAIL_HIGH);
     int r = -search(opp, d, -b, -R.alpha_w, 0);
     if (!abort_search) {
       s = r;
       if (s >= b) {
-        print_line(m, s, 4);
+        print_line(s, REPORT_FAIL_HIGH_AGAIN);
         r = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
         if (!abort_search) s = std::max(s, r);
       }
@@ -263,14 +266,14 @@ void search_first_move(MoveEntry& m, int i) {
   }
   new_best(m, i, s);
   if (iteration_depth > 2 && word_of(m) != R.iteration_best[iteration_depth - 1]) R.stable = false;
-  print_line(m, R.alpha_w, 5);
+  print_line(R.alpha_w, REPORT_NEW_BEST);
 }
 
 // A later move becomes the iteration's best with s.
 void later_move_best(MoveEntry& m, int i, int s) {
   if (time_extension && (s > R.p1 - 25 || s > 100)) time_extension = 0;
   new_best(m, i, s);
-  print_line(m, s, 5);
+  print_line(s, REPORT_NEW_BEST);
 }
 
 // A later move, searched in a narrow window above the best so far.
@@ -295,7 +298,7 @@ void search_later_move(MoveEntry& m, int i) {
   {
     const uint16_t alone[3] = {0, word_of(m), 0};
     const uint16_t alone_flags[3] = {0, static_cast<uint16_t>(m.flags), 0};
-    print_thinking(m.from, m.to, done_count, legal_count, s, alone, alone_flags, 6);
+    front_end.report_thinking(ThinkingReport{REPORT_LATER_FAIL_HIGH, s, alone, alone_flags});
   }
   int r = -search(opp, d, -b, -R.alpha_w, 0);
   if (!abort_search) {
@@ -308,7 +311,7 @@ void search_later_move(MoveEntry& m, int i) {
       time_extension = extension_before;
     }
     if (s >= b && !abort_search) {
-      print_line(m, s, 4);
+      print_line(s, REPORT_FAIL_HIGH_AGAIN);
       r = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
       if (!abort_search) s = r;
       s = std::max(s, f);
@@ -318,7 +321,7 @@ void search_later_move(MoveEntry& m, int i) {
     later_move_best(m, i, f);  // its fail-high is trusted
   } else if (s <= R.alpha_w) {
     m.score = static_cast<int16_t>(s);
-    print_line(m, R.b, 5);
+    print_line(R.b, REPORT_NEW_BEST);
   } else {
     later_move_best(m, i, s);
   }
@@ -364,7 +367,7 @@ void iterate() {
     extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
     ++done_count;
     const bool first_move = done_count == 1;
-    if (first_move) print_line(m, R.alpha_w + ASPIRATION, 0);
+    if (first_move) print_line(R.alpha_w + ASPIRATION, REPORT_FIRST_MOVE);
     set_root_squares(m);
     root_bonuses(m);
     ++node_count;
@@ -411,6 +414,7 @@ void iterate() {
     }
   poll_input(2);
   const int s = root_move->score;
+  if (!abort_search) print_line(s, REPORT_ITERATION_END);
   if (iteration_end_stop(s, R.p1, R.p2, pv[1] == R.iteration_best[iteration_depth - 1])) abort_search = 1;
   // the principal variation strengthens the killers it matches
   for (int p = 1; p <= MAX_PLY; ++p) {

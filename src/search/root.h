@@ -14,6 +14,17 @@ constexpr int THINK_PLAY = 1;    // think and play (in analysis: analyse)
 constexpr int THINK_PONDER = 2;  // think on the opponent's time after the expected reply
 constexpr int THINK_BOOK = 3;    // show the book information (bk)
 
+// --- modes of the game, set by the front end ---
+extern uint8_t analyze_mode;      // the engine analyses continuously and plays nothing
+extern uint8_t fritz_mode;        // mate scores shifted, no expected move named
+extern uint16_t ponder_move;      // move word the engine expects next, 0 none
+
+// --- control of a running search ---
+extern uint8_t background_search;  // the search ponders or analyses: no clock stops it
+extern uint8_t stop_requested;     // input asks the running search to stop
+extern uint8_t abort_search;       // the search unwinds at once
+extern uint32_t next_poll_nodes;   // node_count at which the search polls next
+
 extern uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
 extern uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move
 extern int16_t legal_count;           // legal root moves

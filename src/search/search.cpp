@@ -7,19 +7,15 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
 #include "search/extensions.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root.h"
 #include "search/time_control.h"
 #include "search/tt.h"
+#include "search/front_end.h"
+#include "search/node.h"
 
-int8_t ply = 1;
-uint32_t node_count;
-int8_t iteration_depth;
 int8_t extension_horizon;
 int8_t null_reduction;
 int16_t floor_odd;
@@ -27,8 +23,9 @@ int16_t floor_even;
 int16_t blitz_active;
 int16_t long_think;
 uint8_t in_probe;
-uint8_t engine_side;
 int16_t draw_score;
+uint8_t power_blitz_mode;
+uint8_t selectivity;
 
 uint16_t node_flags[PLY_SLOTS];
 int16_t ext_count[PLY_SLOTS];

@@ -16,9 +16,6 @@ constexpr uint16_t NODE_MATE_THREAT = 0x40;   // passing here gets the side to m
 constexpr uint16_t NODE_THREAT = 0x20;        // passing here loses material
 
 // --- search-wide values, set by the root ---
-extern int8_t ply;                 // current search ply, the root is 1
-extern uint32_t node_count;        // nodes searched (and legality tests made)
-extern int8_t iteration_depth;     // current iteration, 0 outside a search
 extern int8_t extension_horizon;   // most extensions are granted only below this ply
 extern int8_t null_reduction;      // R of the null move: 2, or 3 with selectivity MAX
 extern int16_t floor_odd;          // root score - 75 seen from the odd plies
@@ -26,8 +23,9 @@ extern int16_t floor_even;         // -75 - root score, seen from the even plies
 extern int16_t blitz_active;       // 2 while the fast-game search applies to this think
 extern int16_t long_think;         // 0, 1 or 2 by the size of the time target
 extern uint8_t in_probe;           // 1 while a threat probe or singular test is searched
-extern uint8_t engine_side;        // the colour the root searches for
 extern int16_t draw_score;         // score of a drawn position
+extern uint8_t power_blitz_mode;   // POWER-BLITZ MODE switched on
+extern uint8_t selectivity;        // HIGH SELECTIVITY: 0 OFF, 1 ON, 2 MAX
 
 // --- per-ply arrays [ply], cleared at the start of every think ---
 extern uint16_t node_flags[PLY_SLOTS];     // NODE_ bits of the node

@@ -1,3 +1,4 @@
+#include "eval/evaluate.h"
 #include "search/time_control.h"
 
 #include <algorithm>
@@ -7,12 +8,9 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/material.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
-#include "shell/protocol.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/log.h"
 
 int32_t target_time;
 int32_t extra_time;
@@ -20,6 +18,18 @@ int32_t max_time;
 uint8_t time_extension;
 int32_t borrowed_time;
 int64_t hard_deadline_ms;
+
+uint8_t EngineMode;
+int16_t moves_per_control;
+int32_t base_minutes, base_seconds;
+int32_t increment_seconds;
+int32_t clock_seconds[2];
+int16_t moves_to_go[2];
+int32_t clock_in_use;
+int32_t elapsed_seconds;
+int64_t search_start_time;
+int32_t fixed_move_seconds;
+int16_t depth_limit;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight

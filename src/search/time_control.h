@@ -10,6 +10,19 @@ extern uint8_t time_extension;  // the search may run past target_time up to max
 extern int32_t borrowed_time;   // reserve lent to the target for the current root move only
 extern int64_t hard_deadline_ms;  // steady-clock milliseconds at which a search on the clock stops at the latest; 0: none
 
+// --- the time control, set by the front end ---
+extern uint8_t EngineMode;        // 1 whole game, 2 one move, 3 start-up, 5 n moves per period
+extern int16_t moves_per_control;
+extern int32_t base_minutes, base_seconds;
+extern int32_t increment_seconds;
+extern int32_t clock_seconds[2];  // [colour]: remaining seconds
+extern int16_t moves_to_go[2];    // [colour]: moves left in the period
+extern int32_t clock_in_use;      // 1 when a clock-based control is set
+extern int32_t elapsed_seconds;   // seconds used by the current search
+extern int64_t search_start_time; // wall-clock seconds when the search began
+extern int32_t fixed_move_seconds;  // st N: every move is searched for N seconds; 0 none
+extern int16_t depth_limit;         // sd N: no iteration beyond N; 0 none
+
 // Fixes target_time, extra_time, max_time, blitz_active and long_think for a
 // think of side (not for the book command).
 void allocate_time(int side);

@@ -3,10 +3,10 @@
 #include <cstdlib>
 
 #include "board/position.h"
-#include "shell/startup.h"
 #include "search/root.h"
 #include "search/search.h"
 
+uint32_t tt_mask;
 TranspositionTable transposition_table;
 
 namespace {

@@ -22,6 +22,7 @@ struct TranspositionTable {
   TTEntry* entries[2];  // [colour to move][hash_lo & tt_mask]
 };
 
+extern uint32_t tt_mask;  // TranspositionTable entries per array minus one
 extern TranspositionTable transposition_table;  // both arrays, allocated at start-up
 
 // Allocates both arrays with `entries` entries each (a power of two; the caller

@@ -8,7 +8,13 @@
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/front_end.h"
+#include "search/game.h"
+#include "search/game_end.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
@@ -20,21 +26,9 @@
 #include "shell/startup.h"
 
 uint8_t force_mode;
-uint8_t analyze_mode;
 uint8_t ponder_enabled;
-uint8_t fritz_mode;
 uint8_t ponder_hit;
-uint16_t ponder_move;
-uint8_t book_allowed = 1;
 
-uint8_t EngineMode;
-int16_t moves_per_control;
-int32_t base_minutes, base_seconds;
-int32_t increment_seconds;
-int32_t clock_seconds[2];
-int16_t moves_to_go[2];
-int32_t clock_in_use;
-int32_t elapsed_seconds;
 
 char tokens[TOKEN_COUNT][TOKEN_SIZE];
 
@@ -90,6 +84,16 @@ void set_clock_from_command(int own, const char* centiseconds) {
               static_cast<long>(moves_to_go[colour]));
   else
     write_log("Remaining time (%s): %2ld:%2ld\n", whose, seconds / 60, seconds % 60);
+}
+
+void use_xboard_front_end() { front_end = FrontEnd{print_thinking, announce_result, look_at_input}; }
+
+void take_back_move() {
+  take_back();
+  const int mover = side_to_move;
+  if (clock_in_use && moves_per_control > 1) moves_to_go[mover]++;
+  game_over = 0;
+  iteration_depth = 0;
 }
 
 void search_if_playable(int side, int mode) {
@@ -243,6 +247,7 @@ static Next handle_line(const char* line) {
     force_mode = 1;
   } else if (is(line, "new")) {
     new_game();
+    force_mode = 0;
     clear_search_limits();
   } else if (is(line, "hint")) {
     if (ponder_move != 0) {
@@ -256,10 +261,10 @@ static Next handle_line(const char* line) {
     analyze_mode = 0;
     iteration_depth = 0;
   } else if (is(line, "undo") && game_ply > 0) {
-    take_back();
+    take_back_move();
   } else if (is(line, "remove") && game_ply > 1) {
-    take_back();
-    take_back();
+    take_back_move();
+    take_back_move();
   } else if (is(line, "bk")) {  // the book's statistics of the position
     ply = 1;
     search_if_playable(side_to_move, 3);

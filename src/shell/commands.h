@@ -8,25 +8,13 @@ constexpr int TOKEN_SIZE = 128;   // tokens of at most 127 characters
 
 // --- modes ---
 extern uint8_t force_mode;        // moves are recorded, the engine does not reply
-extern uint8_t analyze_mode;      // the engine analyses continuously and plays nothing
 extern uint8_t ponder_enabled;    // the engine may think on the opponent's time
-extern uint8_t fritz_mode;        // mate scores shifted, no expected move named
 extern uint8_t ponder_hit;        // the expected move arrived while pondering
-extern uint16_t ponder_move;      // move word the engine expects next, 0 none
-extern uint8_t book_allowed;      // the book may still be asked in this game
-
-// --- time control ---
-extern uint8_t EngineMode;        // 1 whole game, 2 one move, 3 start-up, 5 n moves per period
-extern int16_t moves_per_control;
-extern int32_t base_minutes, base_seconds;
-extern int32_t increment_seconds;
-extern int32_t clock_seconds[2];  // [colour]: remaining seconds
-extern int16_t moves_to_go[2];    // [colour]: moves left in the period
-extern int32_t clock_in_use;      // 1 when a clock-based control is set
-extern int32_t elapsed_seconds;   // seconds used by the current search
 
 extern char tokens[TOKEN_COUNT][TOKEN_SIZE];  // the words of the last line split
 
+// Makes the xboard/console shell the front end the search reports to.
+void use_xboard_front_end();
 // Reads and handles lines until a move was played, ponder or analyze was
 // given, a ponder hit was played, or quit (or the end of input) arrived.
 void command_loop();
@@ -42,6 +30,9 @@ void set_time_control();
 void set_clock_from_command(int own, const char* centiseconds);
 // A number as the standard string-to-integer conversion reads it.
 long read_number(const char* text);
+// undo: takes the game's last move back, gives its mover the move back in
+// the period, and clears the end of the game and the iteration.
+void take_back_move();
 // Calls think(side, mode) unless the position cannot be searched; then
 // says so in one line.
 void search_if_playable(int side, int mode);

@@ -8,26 +8,17 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
-#include "shell/startup.h"
 
-const char version_text[] = "ONYX v1.0";
-uint8_t book_enabled;
-uint8_t power_blitz_mode;
-int16_t power_blitz_variant;
-uint8_t selectivity;
-uint8_t log_enabled;
-FILE* book_data_file;
-FILE* book_index_file;
-uint32_t book_index_entries;
-FILE* log_file;
-int16_t rating_difference_table[101];
 
 static const char CONFIG_NAME[] = "vornak.ini";
 static const int CONFIG_LINE_SIZE = 256;  // longer lines are read as two
@@ -223,6 +214,13 @@ static int allocate_hash_tables(int megabytes) {
     return 0;
   }
   return failure;
+}
+
+void free_tables() {
+  free_ray_tables();
+  free_tt_tables();
+  free_pawn_table();
+  free_score_table();
 }
 
 // Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.

@@ -7,18 +7,9 @@
 constexpr int MAX_HASH_MEGABYTES = 80;
 constexpr int LOG_NAME_COUNT = 999;  // VNK_LOG.001 .. VNK_LOG.999
 
-extern const char version_text[];          // shown by the book statistics
-extern uint8_t book_enabled;               // BOOK=ON and both book files readable
-extern uint8_t power_blitz_mode;           // POWER-BLITZ MODE switched on
-extern int16_t power_blitz_variant;        // 0 (ON) or the CSS level 1..3
-extern uint8_t selectivity;                // HIGH SELECTIVITY: 0 OFF, 1 ON, 2 MAX
-extern uint8_t log_enabled;                // LOG-FILE=ON: records go to log_file
-extern FILE* book_data_file;               // book.dat (24-byte position records)
-extern FILE* book_index_file;              // book.ind (8-byte key/record pairs)
-extern uint32_t book_index_entries;        // records in book.ind
-extern FILE* log_file;                     // the log, or vornak.lrn when the log is off
-extern int16_t rating_difference_table[101];  // [score percentage]: rating difference
 
+// Releases the large tables, each only if it was allocated.
+void free_tables();
 // Reads the configuration, opens the files, allocates and fills the tables.
 // Returns 0, or a failure code (1 also for a missing or invalid vornak.ini).
 int init_engine();

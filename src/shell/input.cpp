@@ -7,20 +7,19 @@
 #include <cstring>
 #include <ctime>
 
+#include "board/notation.h"
 #include "board/position.h"
-#include "search/time_control.h"
+#include "eval/evaluate.h"
+#include "search/log.h"
+#include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/move_text.h"
 #include "shell/output.h"
 #include "shell/protocol.h"
 
 char pending_input[INPUT_SIZE];
-uint8_t background_search;
-uint8_t stop_requested;
-uint8_t abort_search;
-int64_t search_start_time;
-uint32_t next_poll_nodes;
 
 static char poll_line[LINE_SIZE];
 // A line longer than pending_input was cut: its rest, up to the line feed,
@@ -110,15 +109,10 @@ int read_line(char* line, int size) {
   return 1;
 }
 
-void poll_input(int mode) {
-  const int64_t elapsed = static_cast<int64_t>(std::time(nullptr)) - search_start_time;
-  elapsed_seconds = elapsed > 0 ? static_cast<int32_t>(elapsed) : 0;
-  if (mode == 2) return;
-  if (input_waiting()) {
-    if (background_search && !abort_search && !stop_requested) handle_background_input();
-    else if (!abort_search) stop_requested = 1;
-  }
-  next_poll_nodes = node_count + POLL_INTERVAL;
+void look_at_input() {
+  if (!input_waiting()) return;
+  if (background_search && !abort_search && !stop_requested) handle_background_input();
+  else if (!abort_search) stop_requested = 1;
 }
 
 // Puts a word back as a line of its own after the whole lines already

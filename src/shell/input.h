@@ -5,14 +5,8 @@
 
 constexpr int INPUT_SIZE = 2048;       // pending_input holds at most 2047 characters
 constexpr int READ_CHUNK = 512;        // bytes taken from standard input per read
-constexpr uint32_t POLL_INTERVAL = 15000;  // nodes between two polls
 
 extern char pending_input[INPUT_SIZE];  // read from standard input, not yet taken as lines
-extern uint8_t background_search;       // the search ponders or analyses: no clock stops it
-extern uint8_t stop_requested;          // input asks the running search to stop
-extern uint8_t abort_search;            // the search unwinds at once
-extern int64_t search_start_time;       // wall-clock seconds when the search began
-extern uint32_t next_poll_nodes;        // node_count at which the search polls next
 
 // Reads from descriptor from now on (standard input at start), with nothing
 // pending: lets a harness feed the engine from a pipe of its own.
@@ -24,7 +18,8 @@ int fill_input();
 // Waits for a whole line and copies it (cut to size - 1 characters) into
 // line: 1, or -1 with an empty line at the end of input.
 int read_line(char* line, int size);
-// Brings elapsed_seconds up to date; mode 1 (from the search) also looks for input.
-void poll_input(int mode);
+// The xboard shell's look at input during a search: lines that arrive while
+// pondering or analysing are handled, any other input stops the search.
+void look_at_input();
 // Reads and handles the lines that arrive while pondering or analysing.
 void handle_background_input();

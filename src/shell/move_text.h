@@ -1,25 +1,10 @@
-// Move text: a move's four written forms, the player's move matched against
-// the legal moves, unchecked move words, and the engine's move line.
+// Move text in the shell: the player's move matched against the legal moves,
+// and the engine's move line.
 #pragma once
-#include <cstdint>
+#include "board/notation.h"
 
-constexpr uint16_t NO_MOVE_WORD = 0xFFFF;  // parse_move_word found no move
-
-struct MoveTexts {
-  char coordinate[6];  // e2e4, e7e8q, e1g1
-  char brief[6];       // Sf3, e4, de, O-O
-  char with_rank[6];   // S1f3, e4, de5, 0-0
-  char with_file[6];   // Sgf3, empty for pawns, o-o
-};
-
-extern MoveTexts move_texts;  // the texts of the last move given to move_to_text
-
-// Fills move_texts for the move of the man now standing on from.
-void move_to_text(int from, int to, uint32_t flags);
 // Makes the one legal move that text names for side_to_move: 1, else 0.
 int match_user_move(const char* text);
-// The move word a text names, unchecked; NO_MOVE_WORD when none.
-uint16_t parse_move_word(const char* text, int side);
 // Prints the engine's move (move_texts) with the game's half-move count, or
 // as "move X" once the interface has spoken protocol 2.
 void announce_move(int from, int to);

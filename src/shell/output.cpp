@@ -5,29 +5,18 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "eval/evaluate.h"
+#include "search/front_end.h"
+#include "search/log.h"
+#include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/move_text.h"
 #include "shell/startup.h"
-
-// A log that can no longer be written (a full disk, a file-size limit) is
-// switched off with one notice; the game goes on.
-static void check_log() {
-  if (!log_enabled || log_file == nullptr || !std::ferror(log_file)) return;
-  log_enabled = 0;
-  std::printf("telluser Vornak: the log file cannot be written any more; the game goes on without it\n");
-  std::fflush(stdout);
-}
-
-void write_log(const char* format, ...) {
-  if (!log_enabled || log_file == nullptr) return;
-  va_list arguments;
-  va_start(arguments, format);
-  std::vfprintf(log_file, format, arguments);
-  va_end(arguments);
-  check_log();
-}
 
 // Appends text to the line if it fits whole; false when it does not.
 static bool append_field(char* line, const char* text) {
@@ -40,8 +29,11 @@ static bool append_field(char* line, const char* text) {
   return true;
 }
 
-void print_thinking(int /*from*/, int /*to*/, int /*done_count*/, int /*legal_count*/, int score,
-                    const uint16_t* line_moves, const uint16_t* line_flags, int kind) {
+void print_thinking(const ThinkingReport& report) {
+  const int score = report.score, kind = report.kind;
+  const uint16_t* line_moves = report.line;
+  const uint16_t* line_flags = report.line_flags;
+  if (kind == REPORT_ITERATION_END) return;  // the xboard lines come with each new best move
   unsigned long long nodes = 2ull * node_count;
   std::fflush(stdout);
   bool known_kind = kind >= 1 && kind <= 7;
@@ -78,7 +70,34 @@ void print_thinking(int /*from*/, int /*to*/, int /*done_count*/, int /*legal_co
 
   if (known_kind && (iteration_depth > 3 || std::abs(score) > 9000)) {
     write_log("%s\n", line);
-    if (log_enabled && log_file != nullptr) std::fflush(log_file);
-    check_log();
+    flush_log();
   }
+}
+
+void announce_result(const ThinkResult& result) {
+  const MoveEntry& m = result.move;
+  if (!result.played) {
+    move_to_text(0, 0, 0);
+    if (result.stalemate) {
+      std::printf("1/2-1/2 {Stalemate}\n");
+      std::fflush(stdout);
+      write_log("Stalemate !!!\n");
+    }
+  } else {
+    print_thinking(ThinkingReport{REPORT_MOVE_PLAYED, m.score, pv, pv_flags});
+    if (result.resigns) {
+      std::printf("resign\n");
+      std::fflush(stdout);
+      write_log("Vornak resigns\n");
+    }
+    const unsigned long nodes = node_count;
+    const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
+    write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
+    if (result.offers_draw) {
+      std::printf("offer draw\n");
+      std::fflush(stdout);
+    }
+    move_to_text(m.from, m.to, m.flags);
+  }
+  announce_move(result.played ? m.from : 0, result.played ? m.to : 0);
 }

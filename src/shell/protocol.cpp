@@ -7,9 +7,12 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/edit.h"
@@ -22,8 +25,6 @@ const char FEATURE_LINE[] =
     "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 done=1";
 
 int32_t protocol_version = 1;
-int32_t fixed_move_seconds;
-int16_t depth_limit;
 
 namespace {
 

@@ -8,8 +8,6 @@
 extern const char FEATURE_LINE[];
 
 extern int32_t protocol_version;    // 1 until "protover N" with N >= 2 arrived, then N
-extern int32_t fixed_move_seconds;  // st N: every move is searched for N seconds; 0 none
-extern int16_t depth_limit;         // sd N: no iteration beyond N; 0 none
 
 // Handles line when it is one of the protocol-2 commands: "protover N"
 // (N >= 2), "accepted X", "rejected X", "ping N", "setboard FEN", "st N",

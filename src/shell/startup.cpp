@@ -6,16 +6,17 @@
 
 #include "board/position.h"
 #include "board/rays.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "search/game.h"
+#include "search/log.h"
+#include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/edit.h"
 
-uint32_t tt_mask;
-uint32_t score_table_size;
-uint32_t pawn_table_mask;
 uint8_t one_shot_mode;
 uint8_t quit_flag;
 
@@ -28,13 +29,6 @@ static const uint32_t VALID_TT_ENTRIES[] = {16384,  32768,   65536,   131072, 26
 
 void on_signal(int signal_number) {
   if (signal_number == SIGINT) std::signal(SIGINT, on_signal);
-}
-
-void free_tables() {
-  free_ray_tables();
-  free_tt_tables();
-  free_pawn_table();
-  free_score_table();
 }
 
 // One argument of the form "setboard" + separator + position text.
@@ -106,6 +100,7 @@ int engine_main(int argc, char** argv) {
   }
 
   if (init_engine() != 0) return 1;
+  use_xboard_front_end();
   new_game();
   std::signal(SIGINT, SIG_IGN);
   std::signal(SIGTERM, on_signal);

@@ -6,9 +6,6 @@
 // authorship notice; the validated two-number form can never produce it.
 constexpr uint32_t NOTICE_TRIGGER = 4242;
 
-extern uint32_t tt_mask;           // TranspositionTable entries per array minus one
-extern uint32_t score_table_size;  // ScoreTable entries
-extern uint32_t pawn_table_mask;   // PawnTable entries minus one
 extern uint8_t one_shot_mode;      // a command-line position is searched once
 extern uint8_t quit_flag;          // set by quit (and by the end of input): the main loop ends
 
@@ -16,5 +13,3 @@ extern uint8_t quit_flag;          // set by quit (and by the end of input): the
 int engine_main(int argc, char** argv);
 // Handler of the termination signal; re-installs itself for the interrupt signal.
 void on_signal(int signal_number);
-// Releases the large tables, each only if it was allocated.
-void free_tables();

@@ -7,6 +7,7 @@
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "search/game.h"
 
 TEST(Zobrist, KeysMatchTheCheckValuesBookFilesDependOn) {
   EXPECT_EQ(zobrist(WHITE, PAWN, 0).lo, 0x41CE8738u);

@@ -17,6 +17,7 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "search/game.h"
 #include "search/search.h"
 
 namespace {

@@ -16,6 +16,8 @@
 #include "board/movegen.h"
 #include "board/position.h"
 #include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/game.h"
 #include "search/ordering.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -23,7 +25,6 @@
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
-#include "search/search.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine_process.h"
+#include "search/search.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/attack_map.h"
+#include "search/game.h"
 
 namespace {
 

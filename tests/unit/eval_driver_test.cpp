@@ -4,10 +4,12 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/trace.h"
+#include "search/game.h"
 #include "search/search.h"
 #include "shell/config.h"
 #include "shell/startup.h"

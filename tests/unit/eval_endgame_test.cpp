@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/attack_map.h"
 #include "eval/endgame.h"

@@ -11,8 +11,9 @@
 #include "eval/king_safety.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
-#include "eval/piece_safety.h"
 #include "eval/pawn_structure.h"
+#include "eval/piece_safety.h"
+#include "search/game.h"
 #include "search/search.h"
 
 namespace {

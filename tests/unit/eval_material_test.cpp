@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "search/game.h"
 #include "search/search.h"
 
 namespace {

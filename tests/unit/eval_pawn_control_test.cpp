@@ -4,11 +4,13 @@
 #include <string>
 
 #include "board/fen.h"
+#include "board/movegen.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
 #include "eval/pawn_structure.h"
+#include "search/game.h"
 #include "search/search.h"
 
 namespace {

@@ -10,11 +10,12 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
-#include "eval/pawn_structure.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
-#include "shell/startup.h"
+#include "eval/pawn_structure.h"
+#include "search/game.h"
 #include "search/search.h"
+#include "shell/startup.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "eval/attack_map.h"
 #include "eval/material.h"
 #include "eval/piece_safety.h"
+#include "search/game.h"
 
 namespace {
 

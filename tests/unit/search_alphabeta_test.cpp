@@ -1,5 +1,7 @@
 // The alpha-beta and quiescence searches: draws along the game, mates and
 // stalemates in the tree, futility, stand pat and the quiet checks.
+#include "board/movegen.h"
+#include "search/game.h"
 #include "search_test_fixture.h"
 
 namespace search_test {

@@ -2,6 +2,10 @@
 // singular tests, each examined at a node reached along a played path.
 #include "search/extensions.h"
 
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/game.h"
+#include "search/time_control.h"
 #include "search_test_fixture.h"
 
 namespace search_test {

@@ -1,4 +1,5 @@
 // Move ordering: best-first selection, killers, history and the mate killer.
+#include "board/movegen.h"
 #include "search_test_fixture.h"
 
 namespace search_test {

@@ -1,5 +1,10 @@
 // The root search and the end of a think: mates, stalemate, repetition,
 // the principal variation, the single legal move, resignation and draw offers.
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/game.h"
+#include "search/root.h"
+#include "search/time_control.h"
 #include "search_test_fixture.h"
 
 namespace search_test {

@@ -13,13 +13,11 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/position.h"
+#include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pawn_structure.h"
-#include "shell/commands.h"
-#include "shell/config.h"
-#include "shell/input.h"
-#include "shell/startup.h"
+#include "search/game.h"
 #include "search/game_end.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
@@ -27,6 +25,10 @@
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+#include "shell/input.h"
+#include "shell/startup.h"
 
 namespace search_test {
 

@@ -1,5 +1,10 @@
 // Time management: the target and reserve by time control, the stop rules,
 // and the clocks after a move.
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/front_end.h"
+#include "search/root.h"
+#include "search/time_control.h"
 #include "search_test_fixture.h"
 #include "shell/protocol.h"
 

@@ -1,4 +1,5 @@
 // The TranspositionTable: mate distances, the replacement rule, clearing.
+#include "search/tt.h"
 #include "search_test_fixture.h"
 
 namespace search_test {

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 
 namespace {

@@ -7,6 +7,11 @@
 #include <fstream>
 #include <string>
 
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/log.h"
+#include "search/search.h"
+#include "search/tt.h"
 #include "shell/config.h"
 #include "shell/startup.h"
 

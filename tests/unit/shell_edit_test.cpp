@@ -5,6 +5,9 @@
 
 #include "board/fen.h"
 #include "board/position.h"
+#include "search/game.h"
+#include "search/root.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/edit.h"
 

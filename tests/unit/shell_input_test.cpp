@@ -7,9 +7,16 @@
 #include <ctime>
 #include <string>
 
+#include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
-#include "search/time_control.h"
+#include "eval/evaluate.h"
+#include "search/front_end.h"
+#include "search/game.h"
+#include "search/log.h"
+#include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"

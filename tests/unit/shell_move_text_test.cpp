@@ -6,7 +6,9 @@
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
+#include "search/game.h"
 #include "shell/edit.h"
 #include "shell/move_text.h"
 

@@ -4,9 +4,14 @@
 #include <cstdio>
 #include <string>
 
+#include "board/movegen.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
+#include "search/game.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/output.h"
@@ -39,7 +44,7 @@ class PrintThinking : public ::testing::Test {
     const uint16_t pv[] = {0, 796, 52 * 64 + 36, 6 * 64 + 21, 0};
     const uint16_t flags[] = {0, FLAG_QUIET, FLAG_QUIET, FLAG_QUIET, 0};
     ::testing::internal::CaptureStdout();
-    print_thinking(12, 28, 1, 20, score, pv, flags, kind);
+    print_thinking(ThinkingReport{kind, score, pv, flags});
     return ::testing::internal::GetCapturedStdout();
   }
   std::string logged() {
@@ -99,7 +104,7 @@ TEST_F(PrintThinking, LongVariationIsCutAfterTheLastWholeMove) {
   for (int i = 1; i <= MAX_PLY; ++i) pv[i] = static_cast<uint16_t>(i % 2 ? 6 * 64 + 21 : 62 * 64 + 45);
   node_count = 4000000000u;
   ::testing::internal::CaptureStdout();
-  print_thinking(0, 0, 1, 20, -9999, pv, flags, 5);
+  print_thinking(ThinkingReport{REPORT_NEW_BEST, -9999, pv, flags});
   const std::string line = ::testing::internal::GetCapturedStdout();
   EXPECT_EQ(line.rfind("6 -9999 5 8000000000 g1f3 g8f6 ", 0), 0u) << line;
   EXPECT_LE(line.size(), 256u);

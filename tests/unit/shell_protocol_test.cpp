@@ -9,8 +9,16 @@
 #include <vector>
 
 #include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
 #include "board/position.h"
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "search/game.h"
+#include "search/log.h"
+#include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"

@@ -3,6 +3,8 @@
 
 #include "board/position.h"
 #include "board/rays.h"
+#include "search/game.h"
+#include "shell/commands.h"
 #include "shell/config.h"
 
 namespace {
@@ -13,6 +15,7 @@ class EngineTables : public ::testing::Environment {
     init_position_tables();
     ASSERT_TRUE(init_ray_tables());
     fill_rating_difference_table();
+    use_xboard_front_end();
     new_game();
   }
   void TearDown() override { free_ray_tables(); }

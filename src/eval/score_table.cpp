@@ -1,0 +1,65 @@
+#include "eval/score_table.h"
+
+#include <cstdlib>
+
+#include "board/position.h"
+
+uint32_t score_table_size;
+bool score_table_enabled = true;
+
+namespace {
+ScoreEntry* score_table = nullptr;
+uint32_t score_table_entries = 0;
+
+inline ScoreEntry* score_entry() { return &score_table[hash_lo % score_table_entries]; }
+}  // namespace
+
+bool allocate_score_table() {
+  free_score_table();
+  const uint32_t entries = score_table_size == 0 ? 1 : score_table_size;
+  score_table = static_cast<ScoreEntry*>(std::malloc(static_cast<size_t>(entries) * sizeof(ScoreEntry)));
+  if (score_table == nullptr) return false;
+  score_table_entries = entries;
+  clear_score_table();
+  return true;
+}
+
+void free_score_table() {
+  std::free(score_table);
+  score_table = nullptr;
+  score_table_entries = 0;
+}
+
+void clear_score_table() {
+  for (uint32_t i = 0; i < score_table_entries; ++i) {
+    score_table[i].check = 0;
+    score_table[i].score = 0;
+    score_table[i].tag = SCORE_TAG_EMPTY;
+  }
+}
+
+uint8_t score_tag(int side) {
+  const auto untouched = [](int a, int b) { return moved_count[a] == 0 && moved_count[b] == 0; };
+  uint8_t tag = static_cast<uint8_t>(side);
+  if (untouched(4, 0)) tag |= SCORE_TAG_WHITE_LONG;     // e1, a1
+  if (untouched(4, 7)) tag |= SCORE_TAG_WHITE_SHORT;    // e1, h1
+  if (untouched(60, 56)) tag |= SCORE_TAG_BLACK_LONG;   // e8, a8
+  if (untouched(60, 63)) tag |= SCORE_TAG_BLACK_SHORT;  // e8, h8
+  return tag;
+}
+
+bool probe_score_entry(int side, int16_t* score) {
+  if (!score_table_enabled || score_table_entries == 0) return false;
+  const ScoreEntry* entry = score_entry();
+  if (entry->tag != score_tag(side) || entry->check != hash_hi) return false;
+  *score = entry->score;
+  return true;
+}
+
+void store_score_entry(int side, int16_t score) {
+  if (!score_table_enabled || score_table_entries == 0) return;
+  ScoreEntry* entry = score_entry();
+  entry->check = hash_hi;
+  entry->score = score;
+  entry->tag = score_tag(side);
+}

@@ -1,0 +1,52 @@
+// The front end that drives the search (the xboard/console shell or UCI):
+// the search hands it every thinking report and the result of a think, and
+// lets it look at the input that arrives during a search.
+#pragma once
+#include <cstdint>
+#include "board/move.h"
+
+// --- kinds of thinking report ---
+constexpr int REPORT_FIRST_MOVE = 0;       // the iteration's first move is begun
+constexpr int REPORT_FAIL_LOW = 1;         // the first move failed low
+constexpr int REPORT_FAIL_LOW_AGAIN = 2;   // ... and low again in the wider window
+constexpr int REPORT_FAIL_HIGH = 3;        // the first move failed high
+constexpr int REPORT_FAIL_HIGH_AGAIN = 4;  // a move failed high again in the wider window
+constexpr int REPORT_NEW_BEST = 5;         // a move is the iteration's best so far
+constexpr int REPORT_LATER_FAIL_HIGH = 6;  // a later move failed high (its line is that move alone)
+constexpr int REPORT_MOVE_PLAYED = 7;      // the think's move was made
+constexpr int REPORT_ITERATION_END = 8;    // an iteration is complete
+
+constexpr int16_t SCORE_NONE = -12000;     // no score yet: nothing is shown
+constexpr int16_t SCORE_UNKNOWN = -14000;  // shown as "??" without moves
+
+// One report of the search's thinking, from the engine's view.
+struct ThinkingReport {
+  int kind;                    // REPORT_ kind
+  int score;                   // the score, or SCORE_NONE / SCORE_UNKNOWN
+  const uint16_t* line;        // [1..]: the line's move words, 0 ends them
+  const uint16_t* line_flags;  // [1..]: their flags
+};
+
+// The result of a think that plays (not pondering or analysing).
+struct ThinkResult {
+  bool played;        // the move was made; false: the engine has no move to play
+  MoveEntry move;     // the move (from, to, flags, score)
+  bool book_move;     // it came from the book
+  bool resigns;       // the engine gives the game up
+  bool offers_draw;   // the engine proposes a draw
+  bool stalemate;     // no move was played: the position is a stalemate
+};
+
+struct FrontEnd {
+  void (*report_thinking)(const ThinkingReport& report);  // shows a report
+  void (*report_result)(const ThinkResult& result);       // announces the move or the game's end
+  void (*look_at_input)();  // handles input that arrived during a search (may set stop_requested)
+};
+
+constexpr uint32_t POLL_INTERVAL = 15000;  // nodes between two polls
+
+extern FrontEnd front_end;  // the active front end; a silent one that reads no input until one is installed
+
+// Brings elapsed_seconds up to date; mode 1 (from the search) also lets the
+// front end look at its input and sets the next poll.
+void poll_input(int mode);

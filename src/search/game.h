@@ -1,0 +1,7 @@
+// A new game: the initial position and a fresh start for the search.
+#pragma once
+
+// Installs the initial position, resets what a game leaves behind in the
+// search and empties the hash tables (in fritz mode only the transposition
+// entries are aged).
+void new_game();
