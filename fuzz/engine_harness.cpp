@@ -19,6 +19,7 @@
 #include "shell/input.h"
 #include "shell/protocol.h"
 #include "shell/startup.h"
+#include "uci/uci.h"
 
 static std::string scratch;
 
@@ -80,7 +81,13 @@ void run_command_loop_on(const uint8_t* data, size_t size) {
   close(ends[1]);
   set_input_descriptor(ends[0]);
   quit_flag = 0;
-  while (!quit_flag) command_loop();
+  if (first_line_is_uci()) {
+    uci_loop();
+    use_xboard_front_end();
+    user_message_word = "telluser";
+  } else {
+    while (!quit_flag) command_loop();
+  }
   set_input_descriptor(STDIN_FILENO);
   close(ends[0]);
 }

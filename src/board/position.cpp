@@ -1,6 +1,7 @@
 #include "board/position.h"
 
 #include <cstring>
+#include <vector>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -200,4 +201,59 @@ bool position_is_consistent() {
   piece_count[BLACK] = saved_piece_count[BLACK];
   ep_square = saved_ep;
   return ok;
+}
+
+namespace {
+
+// One block of the position's state, for saving and restoring it whole.
+struct StateBlock {
+  void* at;
+  size_t size;
+};
+
+// Everything setting up a FEN position writes: the boards, the lists and
+// counts derived from them, the keys, the rights, the side and the record.
+const StateBlock position_state[] = {
+    {piece_board, sizeof piece_board},
+    {color_board, sizeof color_board},
+    {piece_list, sizeof piece_list},
+    {piece_count, sizeof piece_count},
+    {pawn_list, sizeof pawn_list},
+    {pawn_count, sizeof pawn_count},
+    {piece_index_board, sizeof piece_index_board},
+    {total_material, sizeof total_material},
+    {piece_material, sizeof piece_material},
+    {piece_type_count, sizeof piece_type_count},
+    {pawns_on_file, sizeof pawns_on_file},
+    {pawn_rank_sum, sizeof pawn_rank_sum},
+    {pawn_attacks, sizeof pawn_attacks},
+    {&hash_lo, sizeof hash_lo},
+    {&hash_hi, sizeof hash_hi},
+    {&pawn_hash_key, sizeof pawn_hash_key},
+    {&ep_square, sizeof ep_square},
+    {moved_count, sizeof moved_count},
+    {castled, sizeof castled},
+    {&side_to_move, sizeof side_to_move},
+    {&game_ply, sizeof game_ply},
+    {&last_irreversible_ply, sizeof last_irreversible_ply},
+    {&last_to_square, sizeof last_to_square},
+};
+
+}  // namespace
+
+std::vector<char> save_position() {
+  std::vector<char> saved;
+  for (const StateBlock& block : position_state) {
+    const char* bytes = static_cast<const char*>(block.at);
+    saved.insert(saved.end(), bytes, bytes + block.size);
+  }
+  return saved;
+}
+
+void restore_position(const std::vector<char>& saved) {
+  size_t offset = 0;
+  for (const StateBlock& block : position_state) {
+    std::memcpy(block.at, saved.data() + offset, block.size);
+    offset += block.size;
+  }
 }

@@ -2,6 +2,7 @@
 // and the Zobrist keys.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 using Square = uint8_t;     // 0..63, a1 = 0, h8 = 63
 using Color = uint8_t;      // 0 white, 1 black, 2 empty (color_board only)
@@ -64,5 +65,9 @@ void reset_board();
 void recompute_position();
 // The standard initial arrangement on the two boards only.
 void set_initial_boards();
+// The whole position as setting one up writes it (the boards, lists, counts,
+// keys, rights, side to move and game ply), to be put back by restore_position.
+std::vector<char> save_position();
+void restore_position(const std::vector<char>& saved);
 // Debug check: the incrementally kept fields equal a full recompute.
 bool position_is_consistent();

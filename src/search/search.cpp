@@ -64,6 +64,10 @@ void poll(int null_kind) {
       stop_requested = 0;
     }
   }
+  if (node_limit != 0) {
+    if (iteration_depth > EARLY_ITERATIONS && node_count >= node_limit) abort_search = 1;
+    next_poll_nodes = std::min(next_poll_nodes, node_limit);
+  }
 }
 
 // A repetition in the game history or on the path, or 100 plies without

@@ -30,6 +30,8 @@ int32_t elapsed_seconds;
 int64_t search_start_time;
 int32_t fixed_move_seconds;
 int16_t depth_limit;
+int32_t fixed_move_ms;
+uint32_t node_limit;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
@@ -47,11 +49,6 @@ constexpr int64_t MARGIN_MIN_MS = 100;       // the margin: a twentieth of the c
 constexpr int64_t MARGIN_MAX_MS = 1000;      // but at least this and at most that
 constexpr int64_t LATER_MOVE_MS = 200;       // kept for each later move before the clock is refilled
 constexpr int64_t SUDDEN_DEATH_LATER_MOVES = 10;  // later moves kept for when no refill comes
-
-int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
 
 int32_t planning_seconds(int32_t clock) {
   return std::clamp(clock, -CLOCK_PLANNING_LIMIT, CLOCK_PLANNING_LIMIT);
@@ -177,8 +174,9 @@ void allocate_time(int side) {
 
 int64_t hard_limit_ms(int side) {
   if (analyze_mode || !clock_in_use) return -1;
-  const int64_t clock_ms = fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
-                                                  : int64_t{planning_seconds(clock_seconds[side])} * 1000;
+  const int64_t clock_ms = fixed_move_ms > 0        ? int64_t{fixed_move_ms}
+                           : fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
+                                                    : int64_t{planning_seconds(clock_seconds[side])} * 1000;
   int64_t later_moves = 0;
   if (fixed_move_seconds == 0) {
     if (EngineMode == 5) later_moves = std::max<int64_t>(moves_to_go[side], 1) - 1;
@@ -186,6 +184,11 @@ int64_t hard_limit_ms(int side) {
   }
   const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS);
   return std::max<int64_t>(clock_ms - margin - later_moves * LATER_MOVE_MS, 0);
+}
+
+int64_t steady_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void start_hard_limit(int side) {

@@ -22,6 +22,8 @@ extern int32_t elapsed_seconds;   // seconds used by the current search
 extern int64_t search_start_time; // wall-clock seconds when the search began
 extern int32_t fixed_move_seconds;  // st N: every move is searched for N seconds; 0 none
 extern int16_t depth_limit;         // sd N: no iteration beyond N; 0 none
+extern int32_t fixed_move_ms;       // a fixed time per move in milliseconds (UCI movetime); 0 none
+extern uint32_t node_limit;         // a search stops after this many nodes (UCI go nodes); 0 none
 
 // Fixes target_time, extra_time, max_time, blitz_active and long_think for a
 // think of side (not for the book command).
@@ -30,6 +32,8 @@ void allocate_time(int side);
 // safety margin and a minimum for each later move due before the clock is
 // refilled; -1 when no clock limits the search.
 int64_t hard_limit_ms(int side);
+// Milliseconds of a steady clock (for intervals only).
+int64_t steady_ms();
 // Starts the stopwatch of the hard limit for a move of side.
 void start_hard_limit(int side);
 // True when a search on the clock has run into its hard limit.

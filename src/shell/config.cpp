@@ -20,6 +20,8 @@
 #include "shell/input.h"
 
 
+int hash_megabytes;
+
 static const char CONFIG_NAME[] = "vornak.ini";
 static const int CONFIG_LINE_SIZE = 256;  // longer lines are read as two
 static const int KEY_WIDTH = 61;          // the '=' must stand among the first 61 characters
@@ -70,7 +72,7 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
 
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
-bool read_configuration(int* hash_megabytes) {
+bool read_configuration(int* megabytes_out) {
   FILE* file = std::fopen(CONFIG_NAME, "r");
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
@@ -90,7 +92,7 @@ bool read_configuration(int* hash_megabytes) {
       case 0: {  // HASHSIZE: memory in MB for the hash tables
         const long megabytes = read_number(value + 1);
         valid = megabytes >= 0 && megabytes <= MAX_HASH_MEGABYTES;
-        if (valid) *hash_megabytes = static_cast<int>(megabytes);
+        if (valid) *megabytes_out = static_cast<int>(megabytes);
         break;
       }
       case 1:  // BOOK
@@ -223,23 +225,38 @@ void free_tables() {
   free_score_table();
 }
 
+// Opens the first free VNK_LOG.nnn for writing: the file, or null with
+// *all_taken set when every name exists.
+static FILE* open_free_log_name(bool* all_taken) {
+  char name[24];  // room for any int the compiler cannot rule out
+  *all_taken = false;
+  for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
+    std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
+    FILE* existing = std::fopen(name, "r");
+    if (existing != nullptr) {
+      std::fclose(existing);
+      continue;
+    }
+    return std::fopen(name, "w");
+  }
+  *all_taken = true;
+  return nullptr;
+}
+
+static bool log_is_named;  // log_file is a VNK_LOG.nnn, not vornak.lrn
+
 // Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.
 static int open_log_file() {
   if (log_enabled) {
-    char name[24];  // room for any int the compiler cannot rule out
-    for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
-      std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
-      FILE* existing = std::fopen(name, "r");
-      if (existing != nullptr) {
-        std::fclose(existing);
-        continue;
-      }
-      log_file = std::fopen(name, "w");
-      if (log_file == nullptr) {
-        free_tables();
-        std::exit(0);
-      }
+    bool all_taken;
+    log_file = open_free_log_name(&all_taken);
+    if (log_file != nullptr) {
+      log_is_named = true;
       return 0;
+    }
+    if (!all_taken) {
+      free_tables();
+      std::exit(0);
     }
     log_enabled = 0;
     std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
@@ -247,6 +264,48 @@ static int open_log_file() {
   }
   log_file = std::fopen("vornak.lrn", "wb");
   return log_file == nullptr ? FAIL_LEARN_FILE : 0;
+}
+
+bool resize_hash_tables(int megabytes) {
+  free_tt_tables();
+  free_score_table();
+  if (allocate_hash_tables(megabytes) != 0) return false;
+  hash_megabytes = megabytes;
+  return true;
+}
+
+void switch_book(bool on) {
+  book_enabled = 0;
+  if (!on) return;
+  FILE* data = std::fopen("book.dat", "rb");
+  FILE* index = std::fopen("book.ind", "rb");
+  if (data == nullptr || index == nullptr) {
+    if (data != nullptr) std::fclose(data);
+    if (index != nullptr) std::fclose(index);
+    return;
+  }
+  if (book_data_file != nullptr) std::fclose(book_data_file);
+  if (book_index_file != nullptr) std::fclose(book_index_file);
+  book_data_file = data;
+  book_index_file = index;
+  book_index_entries = static_cast<uint32_t>(file_length(book_index_file) / BOOK_INDEX_RECORD_SIZE);
+  book_enabled = 1;
+}
+
+void switch_log(bool on) {
+  if (on && !log_is_named) {
+    bool all_taken;
+    FILE* named = open_free_log_name(&all_taken);
+    if (named == nullptr) {
+      std::printf("%s Vornak: no log file can be opened; it runs without a log\n", user_message_word);
+      std::fflush(stdout);
+      return;
+    }
+    if (log_file != nullptr) std::fclose(log_file);
+    log_file = named;
+    log_is_named = true;
+  }
+  log_enabled = on ? 1 : 0;
 }
 
 int init_engine() {
@@ -265,7 +324,7 @@ int init_engine() {
   selectivity = 0;
 
   // the configuration; its first line also sizes the hash tables
-  int hash_megabytes = 0;
+  hash_megabytes = 0;
   if (!read_configuration(&hash_megabytes)) {
     write_default_configuration();
     return FAIL_CONFIG;

@@ -7,6 +7,7 @@
 constexpr int MAX_HASH_MEGABYTES = 80;
 constexpr int LOG_NAME_COUNT = 999;  // VNK_LOG.001 .. VNK_LOG.999
 
+extern int hash_megabytes;  // memory of the hash tables: HASHSIZE, or what an interface set since
 
 // Releases the large tables, each only if it was allocated.
 void free_tables();
@@ -15,8 +16,17 @@ void free_tables();
 int init_engine();
 // Reads the five settings of vornak.ini in the working directory into the
 // settings and the HASHSIZE megabytes; false when it is missing or not valid.
-bool read_configuration(int* hash_megabytes);
+bool read_configuration(int* megabytes_out);
 // Fills rating_difference_table.
 void fill_rating_difference_table();
 // Sets tt_mask and score_table_size for the given hash memory in megabytes.
 void size_hash_tables(int megabytes);
+// Reallocates the hash tables for the given memory, lowered in steps of 2 MB
+// while they cannot be had, and empties them; false when even 0 MB fails.
+bool resize_hash_tables(int megabytes);
+// Switches the book on (both book files opened afresh for reading; it stays
+// off when one cannot be read) or off.
+void switch_book(bool on);
+// Switches the log on (the next free VNK_LOG.nnn is opened the first time)
+// or off (the file stays open and gets no more records).
+void switch_log(bool on);

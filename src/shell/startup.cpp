@@ -16,6 +16,7 @@
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/edit.h"
+#include "uci/uci.h"
 
 uint8_t one_shot_mode;
 uint8_t quit_flag;
@@ -122,6 +123,8 @@ int engine_main(int argc, char** argv) {
       std::fflush(stdout);
       search_if_playable(side_to_move, 1);
     }
+  } else if (first_line_is_uci()) {
+    uci_loop();
   } else {
     while (!quit_flag) command_loop();
   }

@@ -1,0 +1,128 @@
+#include "shell/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <cctype>
+
+#include "book/book.h"
+#include "eval/evaluate.h"
+#include "eval/pawn_structure.h"
+#include "search/log.h"
+#include "search/search.h"
+#include "search/tt.h"
+#include "shell/commands.h"
+#include "shell/config.h"
+
+namespace {
+
+bool same_ignoring_case(const char* a, const char* b) {
+  for (; *a != '\0' && *b != '\0'; ++a, ++b)
+    if (std::tolower(static_cast<unsigned char>(*a)) != std::tolower(static_cast<unsigned char>(*b))) return false;
+  return *a == *b;
+}
+
+const char* const POWER_BLITZ_CHOICES[] = {"OFF", "ON", "CSS1", "CSS2", "CSS3", nullptr};
+const char* const SELECTIVITY_CHOICES[] = {"OFF", "ON", "MAX", nullptr};
+
+int hash_value() { return hash_megabytes; }
+void apply_hash(int megabytes) {
+  if (!resize_hash_tables(megabytes))
+    std::printf("%s Vornak: not enough memory for the hash tables\n", user_message_word);
+}
+
+int book_value() { return book_enabled; }
+void apply_book(int on) { switch_book(on != 0); }
+
+// OFF, ON, then the CSS levels 1 to 3
+int power_blitz_value() { return power_blitz_mode ? 1 + power_blitz_variant : 0; }
+void apply_power_blitz(int index) {
+  power_blitz_mode = index > 0 ? 1 : 0;
+  power_blitz_variant = static_cast<int16_t>(index > 1 ? index - 1 : 0);
+}
+
+int selectivity_value() { return selectivity; }
+void apply_selectivity(int index) { selectivity = static_cast<uint8_t>(index); }
+
+int log_value() { return log_enabled; }
+void apply_log(int on) { switch_log(on != 0); }
+
+int ponder_value() { return ponder_enabled; }
+void apply_ponder(int on) { ponder_enabled = on ? 1 : 0; }
+
+int no_value() { return 0; }
+void clear_hash(int) {
+  clear_tt_tables();
+  clear_pawn_table();
+  clear_score_table();
+}
+
+}  // namespace
+
+const Setting SETTINGS[] = {
+    {"Hash", SETTING_SPIN, 0, MAX_HASH_MEGABYTES, nullptr, hash_value, apply_hash},
+    {"OwnBook", SETTING_CHECK, 0, 1, nullptr, book_value, apply_book},
+    {"Power Blitz", SETTING_COMBO, 0, 4, POWER_BLITZ_CHOICES, power_blitz_value, apply_power_blitz},
+    {"High Selectivity", SETTING_COMBO, 0, 2, SELECTIVITY_CHOICES, selectivity_value, apply_selectivity},
+    {"Log File", SETTING_CHECK, 0, 1, nullptr, log_value, apply_log},
+    {"Ponder", SETTING_CHECK, 0, 1, nullptr, ponder_value, apply_ponder},
+    {"Clear Hash", SETTING_BUTTON, 0, 0, nullptr, no_value, clear_hash},
+};
+const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
+
+const Setting* find_setting(const char* name) {
+  for (const Setting& setting : SETTINGS)
+    if (same_ignoring_case(setting.name, name)) return &setting;
+  return nullptr;
+}
+
+bool read_setting_value(const Setting& setting, const char* text, int* value) {
+  switch (setting.kind) {
+    case SETTING_SPIN: {
+      char* end = nullptr;
+      errno = 0;
+      const long number = std::strtol(text, &end, 10);
+      if (end == text || *end != '\0' || errno != 0 || number < setting.min || number > setting.max) return false;
+      *value = static_cast<int>(number);
+      return true;
+    }
+    case SETTING_CHECK:
+      if (same_ignoring_case(text, "true") || std::strcmp(text, "1") == 0) *value = 1;
+      else if (same_ignoring_case(text, "false") || std::strcmp(text, "0") == 0) *value = 0;
+      else return false;
+      return true;
+    case SETTING_COMBO:
+      for (int i = 0; setting.choices[i] != nullptr; ++i)
+        if (same_ignoring_case(setting.choices[i], text)) {
+          *value = i;
+          return true;
+        }
+      return false;
+    case SETTING_BUTTON:
+      *value = 0;
+      return true;
+  }
+  return false;
+}
+
+void format_uci_option(const Setting& setting, char* out, size_t size) {
+  const int value = setting.value();
+  int used = std::snprintf(out, size, "option name %s type ", setting.name);
+  switch (setting.kind) {
+    case SETTING_SPIN:
+      std::snprintf(out + used, size - used, "spin default %d min %d max %d", value, setting.min, setting.max);
+      break;
+    case SETTING_CHECK:
+      std::snprintf(out + used, size - used, "check default %s", value ? "true" : "false");
+      break;
+    case SETTING_COMBO:
+      used += std::snprintf(out + used, size - used, "combo default %s", setting.choices[value]);
+      for (int i = 0; setting.choices[i] != nullptr && used < static_cast<int>(size); ++i)
+        used += std::snprintf(out + used, size - used, " var %s", setting.choices[i]);
+      break;
+    case SETTING_BUTTON:
+      std::snprintf(out + used, size - used, "button");
+      break;
+  }
+}

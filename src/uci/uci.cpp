@@ -1,0 +1,533 @@
+#include "uci/uci.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "board/fen.h"
+#include "board/makemove.h"
+#include "board/movegen.h"
+#include "board/notation.h"
+#include "board/position.h"
+#include "book/book.h"
+#include "eval/scores.h"
+#include "search/front_end.h"
+#include "search/game.h"
+#include "search/game_end.h"
+#include "search/log.h"
+#include "search/root.h"
+#include "search/search.h"
+#include "search/time_control.h"
+#include "shell/commands.h"
+#include "shell/edit.h"
+#include "shell/input.h"
+#include "shell/move_text.h"
+#include "shell/settings.h"
+
+namespace {
+
+constexpr int WORD_SIZE = 128;            // words of a command line, cut to 127 characters
+constexpr int32_t INFINITE_SECONDS = 9999999;
+
+// --- the state of the dialogue ---
+struct UciState {
+  bool quit;                // quit, or the end of input
+  bool searching;           // a go is being answered
+  bool waits_for_stop;      // go infinite / go ponder: bestmove waits for stop or ponderhit
+  bool pondering;           // go ponder, until ponderhit
+  bool line_held_back;      // a command sent during a search waits for its end
+  bool have_result;         // the think played a move (or had none) and said so
+  ThinkResult result;       // what it said
+  int64_t go_start_ms;      // steady clock when go arrived
+  std::string game_start;   // "startpos" or the FEN of the game on the board
+  std::vector<std::string> game_moves;  // the moves made on the board since that start
+};
+UciState uci;
+
+char input_line[LINE_SIZE];
+
+// Prints one line to the interface (and to the log).
+void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void send(const char* format, ...) {
+  char text[LINE_SIZE];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  std::printf("%s\n", text);
+  std::fflush(stdout);
+  write_log("%s\n", text);
+}
+
+// Copies the next blank-separated word at *cursor into word (cut to size - 1
+// characters) and moves the cursor past it; false when none is left.
+bool next_word(const char** cursor, char* word, size_t size) {
+  const char* text = *cursor + std::strspn(*cursor, " \t");
+  const size_t length = std::strcspn(text, " \t");
+  if (length == 0) return false;
+  const size_t copied = length < size - 1 ? length : size - 1;
+  std::memcpy(word, text, copied);
+  word[copied] = '\0';
+  *cursor = text + length;
+  return true;
+}
+
+// The coordinate text of a move word with its flags ("0000" for none).
+const char* move_text(uint16_t word, uint32_t flags) {
+  if (word == 0) return "0000";
+  move_to_text(word >> 6 & 63, word & 63, flags);
+  return move_texts.coordinate;
+}
+
+// --- reports of the search ---
+
+// "cp S" or "mate N" (N in moves, negative when the engine is mated).
+void format_score(int score, char* out, size_t size) {
+  if (score > MATE_BOUND) std::snprintf(out, size, "mate %d", (MATE_SCORE - score + 1) / 2);
+  else if (score < -MATE_BOUND) std::snprintf(out, size, "mate %d", -((MATE_SCORE + score) / 2));
+  else std::snprintf(out, size, "cp %d", score);
+}
+
+void report_thinking(const ThinkingReport& report) {
+  const char* bound;
+  switch (report.kind) {
+    case REPORT_FAIL_LOW:
+    case REPORT_FAIL_LOW_AGAIN:
+      bound = " upperbound";
+      break;
+    case REPORT_FAIL_HIGH:
+    case REPORT_FAIL_HIGH_AGAIN:
+    case REPORT_LATER_FAIL_HIGH:
+      bound = " lowerbound";
+      break;
+    case REPORT_NEW_BEST:
+    case REPORT_ITERATION_END:
+      bound = "";
+      break;
+    default:  // the first move begun, the move played: nothing new to show
+      return;
+  }
+  if (report.score == SCORE_NONE || report.score == SCORE_UNKNOWN) return;
+  char score[32];
+  format_score(report.score, score, sizeof score);
+  const int64_t ms = steady_ms() - uci.go_start_ms;
+  const unsigned long long nodes = node_count;
+  const unsigned long long nps = ms > 0 ? nodes * 1000 / static_cast<unsigned long long>(ms) : nodes;
+  char line[LINE_SIZE];
+  int used = std::snprintf(line, sizeof line, "info depth %d score %s%s time %lld nodes %llu nps %llu pv",
+                           iteration_depth, score, bound, static_cast<long long>(ms), nodes, nps);
+  for (int i = 1; i <= MAX_PLY && report.line[i] != 0 && used < LINE_SIZE - 8; ++i)
+    used += std::snprintf(line + used, sizeof line - used, " %s", move_text(report.line[i], report.line_flags[i]));
+  send("%s", line);
+}
+
+void report_result(const ThinkResult& result) {
+  uci.have_result = true;
+  uci.result = result;
+  if (result.played) {
+    const unsigned long nodes = node_count;
+    const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
+    write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
+  }
+}
+
+// --- input during a search ---
+
+void hold_back_line(const char* line);
+
+// The commands a search answers at once; any other line ends the search and
+// waits for its end.
+void handle_line_during_search(const char* line) {
+  char word[WORD_SIZE];
+  const char* cursor = line;
+  if (!next_word(&cursor, word, sizeof word)) return;
+  if (!std::strcmp(word, "isready")) {
+    send("readyok");
+  } else if (!std::strcmp(word, "stop")) {
+    uci.waits_for_stop = false;
+    stop_requested = 1;
+  } else if (!std::strcmp(word, "ponderhit")) {
+    if (!uci.pondering) return;
+    // the expected move was played: from now on a normal search on the clock
+    uci.pondering = false;
+    uci.waits_for_stop = false;
+    if (background_search) {
+      background_search = 0;
+      start_hard_limit(engine_side);
+      if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
+    }
+  } else if (!std::strcmp(word, "quit")) {
+    uci.quit = true;
+    uci.waits_for_stop = false;
+    stop_requested = 1;
+  } else if (!std::strcmp(word, "debug")) {
+  } else {
+    hold_back_line(line);
+    uci.waits_for_stop = false;
+    stop_requested = 1;
+  }
+}
+
+void look_at_uci_input() {
+  while (!uci.line_held_back && !uci.quit && input_waiting()) {
+    if (read_line(input_line, sizeof input_line) < 0) {
+      uci.quit = true;
+      uci.waits_for_stop = false;
+      stop_requested = 1;
+      return;
+    }
+    handle_line_during_search(input_line);
+  }
+}
+
+// The line is read again after the search, before anything that came later.
+void hold_back_line(const char* line) {
+  const size_t used = std::strlen(pending_input), length = std::strlen(line);
+  if (used + length + 1 > INPUT_SIZE - 1) return;
+  std::memmove(pending_input + length + 1, pending_input, used + 1);
+  std::memcpy(pending_input, line, length);
+  pending_input[length] = '\n';
+  uci.line_held_back = true;
+}
+
+// --- commands ---
+
+void print_identity() {
+  send("id name Vornak ONYX 1.0");
+  send("id author the Vornak developers");
+  char line[LINE_SIZE];
+  for (int i = 0; i < SETTING_COUNT; ++i) {
+    format_uci_option(SETTINGS[i], line, sizeof line);
+    send("%s", line);
+  }
+  send("uciok");
+}
+
+// setoption name NAME [value VALUE]: NAME and VALUE may hold blanks.
+void set_option(const char* arguments) {
+  const char* name = std::strstr(arguments, "name ");
+  if (name == nullptr) {
+    send("info string setoption without a name");
+    return;
+  }
+  name += 5;
+  name += std::strspn(name, " \t");
+  const char* value_at = std::strstr(name, " value ");
+  std::string option_name(name, value_at != nullptr ? static_cast<size_t>(value_at - name) : std::strlen(name));
+  while (!option_name.empty() && (option_name.back() == ' ' || option_name.back() == '\t')) option_name.pop_back();
+  std::string value_text;
+  if (value_at != nullptr) {
+    const char* v = value_at + 7;
+    v += std::strspn(v, " \t");
+    value_text = v;
+    while (!value_text.empty() && (value_text.back() == ' ' || value_text.back() == '\t')) value_text.pop_back();
+  }
+  const Setting* setting = find_setting(option_name.c_str());
+  if (setting == nullptr) {
+    send("info string unknown option %s", option_name.c_str());
+    return;
+  }
+  int value = 0;
+  if (!read_setting_value(*setting, value_text.c_str(), &value)) {
+    send("info string bad value for %s: %s", setting->name, value_text.c_str());
+    return;
+  }
+  setting->apply(value);
+}
+
+// Makes the moves of the list from index `from` on; false (after saying which
+// one) at the first that cannot be played, the moves before it stay made.
+bool make_moves(const std::vector<std::string>& moves, size_t from) {
+  for (size_t i = from; i < moves.size(); ++i) {
+    iteration_depth = 0;
+    ply = 1;
+    if (!match_user_move(moves[i].c_str())) {
+      send("info string illegal move %s: the position stays before it", moves[i].c_str());
+      return false;
+    }
+    side_to_move ^= 1;
+    uci.game_moves.push_back(moves[i]);
+  }
+  return true;
+}
+
+// Sets up the start of a game: true, or false with the position unchanged.
+bool set_up_start(const std::string& start) {
+  if (start == "startpos") {
+    reset_board();
+    book_allowed = 1;
+  } else {
+    const std::vector<char> saved = save_position();
+    const char* reason = "";
+    if (!set_position_from_fen(start.c_str(), &reason) || !position_is_playable(side_to_move)) {
+      restore_position(saved);
+      send("info string illegal position %s%s%s: the position stays as it was", start.c_str(),
+           reason[0] != '\0' ? ": " : "", reason);
+      return false;
+    }
+    book_allowed = 0;  // a position set up from a FEN plays without the book, as setboard does
+  }
+  ponder_move = 0;
+  iteration_depth = 0;
+  uci.game_start = start;
+  uci.game_moves.clear();
+  return true;
+}
+
+// position startpos|fen FEN [moves M1 M2 ...]. A list that continues the game
+// on the board only adds its new moves, so the game record (repetitions, the
+// book's marks) is that of a game played move by move.
+void set_position(const char* arguments) {
+  const char* cursor = arguments;
+  char word[WORD_SIZE];
+  if (!next_word(&cursor, word, sizeof word)) {
+    send("info string position without startpos or fen");
+    return;
+  }
+  std::string start;
+  if (!std::strcmp(word, "startpos")) {
+    start = "startpos";
+    if (!next_word(&cursor, word, sizeof word)) word[0] = '\0';
+  } else if (!std::strcmp(word, "fen")) {
+    while (next_word(&cursor, word, sizeof word) && std::strcmp(word, "moves") != 0) {
+      if (!start.empty()) start += ' ';
+      start += word;
+    }
+    if (std::strcmp(word, "moves") != 0) word[0] = '\0';
+  } else {
+    send("info string position without startpos or fen: %s", word);
+    return;
+  }
+  std::vector<std::string> moves;
+  if (!std::strcmp(word, "moves"))
+    while (next_word(&cursor, word, sizeof word)) moves.emplace_back(word);
+
+  const bool continues = start == uci.game_start && uci.game_moves.size() <= moves.size() &&
+                         static_cast<size_t>(game_ply) == uci.game_moves.size() &&
+                         std::equal(uci.game_moves.begin(), uci.game_moves.end(), moves.begin());
+  if (continues) {
+    make_moves(moves, uci.game_moves.size());
+    return;
+  }
+  if (set_up_start(start)) make_moves(moves, 0);
+}
+
+// The values of a go command.
+struct GoLimits {
+  long time[2] = {-1, -1};  // wtime, btime in milliseconds; -1 not given
+  long increment[2] = {0, 0};
+  long moves_to_go = 0;
+  long move_time = 0;
+  long depth = 0;
+  long nodes = 0;
+  bool infinite = false;
+  bool ponder = false;
+};
+
+long number_after(const char** cursor) {
+  char word[WORD_SIZE];
+  if (!next_word(cursor, word, sizeof word)) return 0;
+  return std::strtol(word, nullptr, 10);
+}
+
+GoLimits read_go(const char* arguments) {
+  GoLimits limits;
+  const char* cursor = arguments;
+  char word[WORD_SIZE];
+  while (next_word(&cursor, word, sizeof word)) {
+    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = number_after(&cursor);
+    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = number_after(&cursor);
+    else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = number_after(&cursor);
+    else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = number_after(&cursor);
+    else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = number_after(&cursor);
+    else if (!std::strcmp(word, "movetime")) limits.move_time = number_after(&cursor);
+    else if (!std::strcmp(word, "depth")) limits.depth = number_after(&cursor);
+    else if (!std::strcmp(word, "nodes")) limits.nodes = number_after(&cursor);
+    else if (!std::strcmp(word, "infinite")) limits.infinite = true;
+    else if (!std::strcmp(word, "ponder")) limits.ponder = true;
+  }
+  return limits;
+}
+
+int32_t seconds_of(long ms) {
+  if (ms < 0) return 0;
+  return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
+}
+
+// Sets the time control of the engine for one go: the clocks (as time and
+// otim would), n moves per period with movestogo, else the whole game with
+// the increment; movetime as st, depth as sd, nodes as a node limit.
+void apply_limits(const GoLimits& limits, int side) {
+  fixed_move_seconds = 0;
+  fixed_move_ms = 0;
+  depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
+  node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes) : 0;
+  analyze_mode = 0;
+  elapsed_seconds = 0;
+  if (limits.infinite) {
+    analyze_mode = 1;  // no clock, nothing played: the search runs until stop
+    clock_in_use = 0;
+  } else if (limits.move_time > 0) {
+    clock_in_use = 1;
+    EngineMode = 2;
+    fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(limits.move_time);
+    fixed_move_seconds = (fixed_move_ms + 999) / 1000;
+    clock_seconds[WHITE] = clock_seconds[BLACK] = fixed_move_seconds;
+  } else if (limits.time[side] >= 0) {
+    clock_in_use = 1;
+    for (int colour = WHITE; colour <= BLACK; ++colour)
+      clock_seconds[colour] = limits.time[colour] >= 0 ? seconds_of(limits.time[colour]) : seconds_of(limits.time[side]);
+    increment_seconds = seconds_of(limits.increment[side]);
+    if (limits.moves_to_go > 0) {
+      EngineMode = 5;
+      moves_per_control = static_cast<int16_t>(limits.moves_to_go < 1000 ? limits.moves_to_go : 999);
+      moves_to_go[WHITE] = moves_to_go[BLACK] = moves_per_control;
+    } else {
+      EngineMode = 1;
+      moves_per_control = 0;
+    }
+  } else {
+    clock_in_use = 0;  // depth, nodes or nothing: no clock stops the search
+  }
+}
+
+// The best move found when the think played none itself (pondering,
+// analysis, a stopped search): the root move and the reply after it.
+void send_best_move() {
+  if (uci.have_result) {
+    const ThinkResult& r = uci.result;
+    if (!r.played) {
+      send("bestmove 0000");
+      return;
+    }
+    char best[8];
+    std::snprintf(best, sizeof best, "%s", move_text(move_word(r.move.from, r.move.to), r.move.flags));
+    uci.game_moves.push_back(best);
+    if (ponder_move != 0 && ponder_move == pv[2] && pv[1] == move_word(r.move.from, r.move.to))
+      send("bestmove %s ponder %s", best, move_text(pv[2], pv_flags[2]));
+    else
+      send("bestmove %s", best);
+    return;
+  }
+  if (legal_count == 0 || root_move == nullptr || root_move->from == root_move->to) {
+    send("bestmove 0000");
+    return;
+  }
+  const uint16_t best = move_word(root_move->from, root_move->to);
+  char text[8];
+  std::snprintf(text, sizeof text, "%s", move_text(best, root_move->flags));
+  if (pv[1] == best && pv[2] != 0) send("bestmove %s ponder %s", text, move_text(pv[2], pv_flags[2]));
+  else send("bestmove %s", text);
+}
+
+void wait_for_stop();
+
+// go ...: one search and exactly one bestmove.
+void go(const char* arguments) {
+  const GoLimits limits = read_go(arguments);
+  const int side = side_to_move;
+  apply_limits(limits, side);
+  uci.go_start_ms = steady_ms();
+  uci.searching = true;
+  uci.pondering = limits.ponder;
+  uci.waits_for_stop = limits.infinite || limits.ponder;
+  uci.have_result = false;
+  iteration_depth = 0;
+  ply = 1;
+  if (position_is_playable(side)) {
+    clear_impossible_ep_square(side);
+    think(side, limits.ponder ? THINK_PONDER : THINK_PLAY);
+  } else {
+    send("info string illegal position: no search");
+    uci.have_result = true;
+    uci.result = ThinkResult{};
+  }
+  if (uci.waits_for_stop) wait_for_stop();
+  send_best_move();
+  uci.searching = false;
+  uci.pondering = false;
+  analyze_mode = 0;
+  node_limit = 0;
+  fixed_move_ms = 0;
+  if (uci.have_result && uci.result.played) side_to_move = static_cast<uint8_t>(side ^ 1);
+}
+
+// After a search that ended by itself while the interface still expects it
+// to run (go infinite, go ponder): waits for stop or ponderhit.
+void wait_for_stop() {
+  while (uci.waits_for_stop && !uci.quit && !uci.line_held_back) {
+    if (read_line(input_line, sizeof input_line) < 0) {
+      uci.quit = true;
+      return;
+    }
+    handle_line_during_search(input_line);
+  }
+}
+
+void new_uci_game() {
+  new_game();
+  uci.game_start = "startpos";
+  uci.game_moves.clear();
+}
+
+// --- the command table ---
+
+struct UciCommand {
+  const char* keyword;
+  void (*handle)(const char* arguments);
+};
+
+const UciCommand COMMANDS[] = {
+    {"uci", [](const char*) { print_identity(); }},                // the handshake again
+    {"isready", [](const char*) { send("readyok"); }},             // everything before is done
+    {"setoption", set_option},                                      // setoption name N [value V]
+    {"ucinewgame", [](const char*) { new_uci_game(); }},           // a new game follows
+    {"position", set_position},                                     // position startpos|fen F [moves ...]
+    {"go", go},                                                     // go [limits]
+    {"stop", [](const char*) {}},                                   // no search runs: nothing to stop
+    {"ponderhit", [](const char*) {}},                              // likewise
+    {"debug", [](const char*) {}},                                  // debug on|off: no debug output
+    {"register", [](const char*) {}},                               // nothing to register
+    {"quit", [](const char*) { uci.quit = true; }},                // ends the program
+};
+
+void handle_command(const char* line) {
+  const char* cursor = line;
+  char word[WORD_SIZE];
+  if (!next_word(&cursor, word, sizeof word)) return;
+  for (const UciCommand& command : COMMANDS)
+    if (!std::strcmp(word, command.keyword)) {
+      command.handle(cursor + std::strspn(cursor, " \t"));
+      return;
+    }
+  send("info string unknown command %s", line);
+}
+
+}  // namespace
+
+bool first_line_is_uci() {
+  while (std::strchr(pending_input, '\n') == nullptr && std::strlen(pending_input) < INPUT_SIZE - 1)
+    if (!fill_input()) break;
+  const char* text = pending_input + std::strspn(pending_input, " \t");
+  return std::strncmp(text, "uci", 3) == 0 && std::strchr(" \t\r\n", text[3]) != nullptr;
+}
+
+void uci_loop() {
+  front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
+  user_message_word = "info string";
+  uci = UciState{};
+  uci.game_start = "startpos";
+  while (!uci.quit) {
+    uci.line_held_back = false;
+    if (read_line(input_line, sizeof input_line) < 0) break;  // the end of input acts as quit
+    if (std::strlen(input_line) == INPUT_SIZE - 1) {
+      send("info string line too long: it is dropped");
+      continue;
+    }
+    write_log("%s\n", input_line);
+    handle_command(input_line);
+  }
+}

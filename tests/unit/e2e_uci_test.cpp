@@ -1,0 +1,275 @@
+// The UCI front end over pipes, as UCI interfaces drive an engine: the
+// handshake and options, positions, every form of go, input during a search,
+// and bad input.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "engine_process.h"
+
+namespace {
+
+// An engine in UCI mode, past the handshake.
+class Uci : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine_.write_config("1", "OFF", "ON", "OFF", "ON");
+    engine_.start();
+    engine_.send("uci");
+    ASSERT_TRUE(read_until("uciok").has_value());
+  }
+
+  // Reads lines until one starts with prefix: that line, or nothing in time.
+  std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      const std::optional<std::string> line = engine_.read_line(static_cast<int>(left.count()) + 1);
+      if (!line) return std::nullopt;
+      seen_.push_back(*line);
+      if (line->rfind(prefix, 0) == 0) return line;
+    }
+    return std::nullopt;
+  }
+  // The move of the next bestmove line.
+  std::string best_move(int timeout_ms = 10000) {
+    const std::optional<std::string> line = read_until("bestmove ", timeout_ms);
+    if (!line) return "(none)";
+    return line->substr(9, line->find(' ', 9) == std::string::npos ? std::string::npos : line->find(' ', 9) - 9);
+  }
+  // Lines seen since the last call that contain text.
+  int seen_with(const std::string& text) {
+    int count = 0;
+    for (const std::string& line : seen_) count += line.find(text) != std::string::npos;
+    return count;
+  }
+
+  EngineProcess engine_;
+  std::vector<std::string> seen_;
+};
+
+const std::regex MOVE_TEXT("[a-h][1-8][a-h][1-8][qrbn]?");
+
+TEST(UciHandshake, IdentityOptionsAndUciok) {
+  EngineProcess engine;
+  engine.write_config("8", "OFF", "CSS2", "MAX", "OFF");
+  engine.start();
+  engine.send("uci");
+  engine.send("isready");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_EQ(engine.output(),
+            "id name Vornak ONYX 1.0\n"
+            "id author the Vornak developers\n"
+            "option name Hash type spin default 8 min 0 max 80\n"
+            "option name OwnBook type check default false\n"
+            "option name Power Blitz type combo default CSS2 var OFF var ON var CSS1 var CSS2 var CSS3\n"
+            "option name High Selectivity type combo default MAX var OFF var ON var MAX\n"
+            "option name Log File type check default false\n"
+            "option name Ponder type check default true\n"
+            "option name Clear Hash type button\n"
+            "uciok\n"
+            "readyok\n");
+}
+
+TEST(UciHandshake, AnyOtherFirstLineKeepsTheXboardShell) {
+  EngineProcess engine;
+  engine.write_config();
+  engine.start();
+  engine.send("xboard");
+  engine.send("uci");  // not first: a move text the shell refuses in silence
+  engine.send("protover 2");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_EQ(engine.output().rfind("feature myname=\"Vornak ONYX 1.0\"", 0), 0u) << engine.output();
+}
+
+TEST_F(Uci, OptionsApplyAtOnceAndBadOnesAreNamed) {
+  engine_.send("setoption name Hash value 16");
+  engine_.send("setoption name Hash value 81");
+  engine_.send("setoption name Nonsense value 1");
+  engine_.send("setoption name High Selectivity value max");
+  engine_.send("setoption name Clear Hash");
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(seen_with("info string bad value for Hash: 81"), 1);
+  EXPECT_EQ(seen_with("info string unknown option Nonsense"), 1);
+  engine_.send("uci");
+  ASSERT_TRUE(read_until("uciok").has_value());
+  EXPECT_EQ(seen_with("option name Hash type spin default 16 min 0 max 80"), 1);
+  EXPECT_EQ(seen_with("option name High Selectivity type combo default MAX"), 1);
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(), 0);
+  // not written back
+  EXPECT_NE(engine_.read_file("vornak.ini").find("HASHSIZE [0 - 128 MB]=1\n"), std::string::npos);
+}
+
+TEST(UciBook, OwnBookSwitchedOnPlaysABookMoveWithoutSearching) {
+  EngineProcess engine;
+  engine.write_config();
+  engine.write_file("games.pgn", "[White \"a\"]\n[Black \"b\"]\n[Result \"1-0\"]\n\n1. e4 c5 1-0\n");
+  const std::string command = std::string(VORNAK_BOOK_BINARY) + " " + engine.directory() + " " +
+                              engine.path("games.pgn") + " >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  engine.start();
+  engine.send("uci");
+  engine.send("setoption name OwnBook value true");
+  engine.send("position startpos moves e2e4");
+  engine.send("go wtime 60000 btime 60000");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_NE(engine.output().find("bestmove c7c5"), std::string::npos) << engine.output();
+  EXPECT_EQ(engine.output().find("info depth"), std::string::npos) << "a book move needs no search";
+}
+
+TEST_F(Uci, RepetitionThroughTheMovesListIsADraw) {
+  // White can only run; the third repetition is its way out
+  engine_.send("position fen 6q1/8/8/8/8/8/8/K6k w - - 0 1 moves a1b1 g8f8 b1a1 f8g8 a1b1 g8f8 b1a1 f8g8 a1b1 g8f8");
+  engine_.send("go depth 5");
+  EXPECT_EQ(best_move(), "b1a1");
+  EXPECT_GE(seen_with("score cp 0 "), 1);
+}
+
+TEST_F(Uci, PositionsContinueTheGameOnTheBoard) {
+  engine_.send("position startpos moves e2e4 e7e5");
+  engine_.send("go depth 4");
+  const std::string first = best_move();
+  ASSERT_TRUE(std::regex_match(first, MOVE_TEXT)) << first;
+  // the interface sends the whole game again, the engine's move included
+  engine_.send("position startpos moves e2e4 e7e5 " + first + " b8c6");
+  engine_.send("go depth 4");
+  const std::string second = best_move();
+  EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << second;
+  // a different game from the start
+  engine_.send("position startpos moves d2d4");
+  engine_.send("go depth 3");
+  const std::string third = best_move();
+  EXPECT_TRUE(third[1] == '7' || third[1] == '8') << "a black move: " << third;
+}
+
+TEST_F(Uci, MateScoresInMovesForBothSides) {
+  engine_.send("position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1");
+  engine_.send("go depth 5");
+  EXPECT_EQ(best_move(), "a1a8");
+  EXPECT_GE(seen_with("score mate 1 "), 1);
+  engine_.send("position fen 7k/8/6K1/8/8/8/8/R7 b - - 0 1");
+  engine_.send("go depth 5");
+  EXPECT_EQ(best_move(), "h8g8");
+  EXPECT_GE(seen_with("score mate -1 "), 1);
+}
+
+TEST_F(Uci, NoLegalMoveIsBestmove0000) {
+  for (const char* fen : {"7k/6Q1/6K1/8/8/8/8/8 b - - 0 1",   // mated
+                          "7k/8/6QK/8/8/8/8/8 b - - 0 1"}) {  // stalemate
+    engine_.send(std::string("position fen ") + fen);
+    engine_.send("go wtime 1000 btime 1000");
+    EXPECT_EQ(best_move(), "0000") << fen;
+  }
+}
+
+TEST_F(Uci, EveryGoFormEndsWithOneBestmove) {
+  const char* forms[] = {"go wtime 2000 btime 2000 winc 100 binc 100", "go wtime 3000 btime 3000 movestogo 5",
+                         "go movetime 300", "go depth 3", "go nodes 20000"};
+  for (const char* form : forms) {
+    engine_.send("position startpos moves g1f3");
+    engine_.send(form);
+    const auto sent = std::chrono::steady_clock::now();
+    const std::string move = best_move(5000);
+    EXPECT_TRUE(std::regex_match(move, MOVE_TEXT)) << form << ": " << move;
+    EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(4000)) << form;
+  }
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(seen_with("bestmove"), 5);
+}
+
+TEST_F(Uci, MovetimeIsKeptToTheMillisecondsGiven) {
+  engine_.send("position startpos");
+  engine_.send("go movetime 500");
+  const auto sent = std::chrono::steady_clock::now();
+  best_move();
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(700));
+}
+
+TEST_F(Uci, InfiniteAnswersIsreadyAtOnceAndStopsOnStop) {
+  engine_.send("position startpos");
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 4").has_value());
+  engine_.send("isready");
+  EXPECT_TRUE(read_until("readyok", 2000).has_value());
+  EXPECT_EQ(seen_with("bestmove"), 0);
+  engine_.send("stop");
+  EXPECT_TRUE(std::regex_match(best_move(2000), MOVE_TEXT));
+}
+
+TEST_F(Uci, InfiniteWaitsForStopEvenWhenTheSearchIsDone) {
+  engine_.send("position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1");
+  engine_.send("go infinite");  // the mate is found at once
+  EXPECT_FALSE(read_until("bestmove", 1500).has_value());
+  engine_.send("stop");
+  EXPECT_EQ(best_move(2000), "a1a8");
+}
+
+TEST_F(Uci, PonderhitGoesOnOnTheClockAndStopEndsAPonder) {
+  engine_.send("position startpos moves e2e4 e7e5");
+  engine_.send("go ponder wtime 2000 btime 2000");
+  EXPECT_FALSE(read_until("bestmove", 1000).has_value());
+  engine_.send("ponderhit");
+  EXPECT_TRUE(std::regex_match(best_move(3000), MOVE_TEXT));
+
+  engine_.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
+  engine_.send("go ponder wtime 60000 btime 60000");
+  EXPECT_FALSE(read_until("bestmove", 1000).has_value());
+  engine_.send("stop");
+  EXPECT_TRUE(std::regex_match(best_move(2000), MOVE_TEXT));
+}
+
+TEST_F(Uci, BadInputIsNamedAndTheLastGoodPositionStays) {
+  engine_.send("nonsense here");
+  engine_.send("position startpos moves e2e4 e7e5 e1e3 g1f3");  // e1e3 cannot be played
+  engine_.send("position fen this is no fen");
+  engine_.send("position fen 8/8/8/8/8/8/8/8 w - - 0 1");       // no kings
+  engine_.send("position");
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(seen_with("info string unknown command nonsense here"), 1);
+  EXPECT_EQ(seen_with("info string illegal move e1e3"), 1);
+  EXPECT_EQ(seen_with("info string illegal position"), 2);
+  EXPECT_EQ(seen_with("info string position without"), 1);
+  // the position after 1.e4 e5, White to move
+  engine_.send("go depth 3");
+  const std::string move = best_move();
+  EXPECT_TRUE(move[1] == '1' || move[1] == '2') << "a white move: " << move;
+}
+
+TEST_F(Uci, QuitAndTheEndOfInputEndTheProgram) {
+  engine_.send("position startpos");
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth").has_value());
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(3000, false), 0);
+
+  EngineProcess engine;
+  engine.write_config();
+  engine.start();
+  engine.send("uci");
+  EXPECT_EQ(engine.wait_exit(), 0);
+}
+
+TEST_F(Uci, TheLogHoldsTheDialogue) {
+  engine_.send("position startpos moves e2e4");
+  engine_.send("go depth 4");
+  best_move();
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(), 0);
+  const std::string log = engine_.read_file("VNK_LOG.001");
+  EXPECT_NE(log.find("position startpos moves e2e4\nWhite: e2e4\ngo depth 4\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("info depth 4 score cp"), std::string::npos) << log;
+  EXPECT_NE(log.find("bestmove "), std::string::npos) << log;
+}
+
+}  // namespace
