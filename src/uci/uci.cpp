@@ -359,7 +359,8 @@ int32_t seconds_of(long ms) {
 
 // Sets the time control of the engine for one go: the clocks (as time and
 // otim would), n moves per period with movestogo, else the whole game with
-// the increment; movetime as st, depth as sd, nodes as a node limit.
+// the increment; movetime as st. Without a clock the search is an analysis
+// (as the analyze command's), ended by stop, depth (as sd) or nodes.
 void apply_limits(const GoLimits& limits, int side) {
   fixed_move_seconds = 0;
   fixed_move_ms = 0;
@@ -367,10 +368,7 @@ void apply_limits(const GoLimits& limits, int side) {
   node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes) : 0;
   analyze_mode = 0;
   elapsed_seconds = 0;
-  if (limits.infinite) {
-    analyze_mode = 1;  // no clock, nothing played: the search runs until stop
-    clock_in_use = 0;
-  } else if (limits.move_time > 0) {
+  if (limits.move_time > 0) {
     clock_in_use = 1;
     EngineMode = 2;
     fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(limits.move_time);
@@ -390,7 +388,9 @@ void apply_limits(const GoLimits& limits, int side) {
       moves_per_control = 0;
     }
   } else {
-    clock_in_use = 0;  // depth, nodes or nothing: no clock stops the search
+    // infinite, depth, nodes or nothing: an analysis, which no clock stops
+    analyze_mode = 1;
+    clock_in_use = 0;
   }
 }
 

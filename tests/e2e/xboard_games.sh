@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Complete games under xboard against Fairy-Max, once with the protocol-2
-# handshake and once with xboard held to the original protocol. Every game
+# handshake, once with xboard held to the original protocol, and once with
+# vornak in UCI mode driven through Debian's polyglot adapter. Every game
 # must end by the rules of chess (mate, stalemate, a draw, a resignation),
 # none by a forfeit, an illegal move, a crash or a clock that vornak let run
 # out; the protocol-2 start must not cost xboard's wait for the features.
@@ -8,7 +9,8 @@
 # a loaded machine that says more about the machine and the peer.
 #
 # usage: xboard_games.sh ENGINE [GAMES [MOVES/TIME]]
-# Exit status 77 (skipped) when xboard, Xvfb or Fairy-Max is not installed.
+# Exit status 77 (skipped) when xboard, Xvfb, Fairy-Max or polyglot is not
+# installed.
 set -uo pipefail
 
 engine="$1"
@@ -17,7 +19,7 @@ tc="${3:-40/1}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 export PATH="/usr/games:$PATH"
 
-for tool in xboard xvfb-run fairymax; do
+for tool in xboard xvfb-run fairymax polyglot; do
   if ! command -v "$tool" >/dev/null; then
     echo "skipped: $tool is not installed"
     exit 77
@@ -81,7 +83,7 @@ handshake_ms() {
   ' "$1"
 }
 
-for protocol in 2 1; do
+for protocol in 2 1 uci; do
   dir="$work/protocol$protocol"
   echo "== $games games against Fairy-Max at $tc, protocol $protocol"
   "$root/tools/match" -n "$games" -t "$tc" -e "$engine" -p "$protocol" -d "$dir" fairymax
@@ -97,7 +99,10 @@ for protocol in 2 1; do
   check "protocol $protocol: vornak answered no command with an error or an illegal-move line" \
     bash -c "! grep -E '<first : (Error|Illegal)' '$debug'"
 
-  if [ "$protocol" = 2 ]; then
+  if [ "$protocol" = uci ]; then
+    check "uci: polyglot read vornak's UCI identity" grep -q '<first : feature myname="Vornak ONYX 1.0"' "$debug"
+    check "uci: vornak's moves came through polyglot as 'move X'" grep -q '<first : move [a-h][1-8][a-h][1-8]' "$debug"
+  elif [ "$protocol" = 2 ]; then
     ms="$(handshake_ms "$debug")"
     echo "   features after ${ms:-(none)} ms"
     check "protocol 2: the features came at once (${ms:-none} ms)" test "${ms:-99999}" -lt 2000
