@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <optional>
 #include <regex>
 #include <string>
@@ -270,6 +272,45 @@ TEST_F(Uci, TheLogHoldsTheDialogue) {
   EXPECT_NE(log.find("position startpos moves e2e4\nWhite: e2e4\ngo depth 4\n"), std::string::npos) << log;
   EXPECT_NE(log.find("info depth 4 score cp"), std::string::npos) << log;
   EXPECT_NE(log.find("bestmove "), std::string::npos) << log;
+}
+
+// The search is the same whichever front end drives it: a depth search from
+// a new game counts the nodes the bench counts for the position.
+TEST(UciSearch, CountsTheBenchNodesOfAPosition) {
+  const std::string command = std::string(VORNAK_BENCH_BINARY) + " 5";
+  FILE* bench = popen(command.c_str(), "r");
+  ASSERT_NE(bench, nullptr);
+  std::map<std::string, std::string> bench_nodes;  // by position name
+  char text[256];
+  while (std::fgets(text, sizeof text, bench) != nullptr) {
+    std::smatch match;
+    const std::string line = text;
+    if (std::regex_search(line, match, std::regex("^ *[0-9]+ (start|open game) +([0-9]+) nodes")))
+      bench_nodes[match[1]] = match[2];
+  }
+  pclose(bench);
+  ASSERT_EQ(bench_nodes.size(), 2u);
+
+  EngineProcess engine;
+  engine.write_config("8");  // the bench's hash size
+  engine.start();
+  engine.send("uci");
+  const std::pair<const char*, const char*> positions[] = {
+      {"start", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"},
+      {"open game", "r1bqkbnr/pppp1ppp/2n5/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq - 2 3"}};
+  for (const auto& [name, fen] : positions) {
+    engine.send("ucinewgame");
+    engine.send(std::string("position fen ") + fen);
+    engine.send("go depth 5");
+    std::string last_info;
+    for (std::optional<std::string> line; (line = engine.read_line(20000)) && line->rfind("bestmove", 0) != 0;)
+      if (line->rfind("info depth 5 ", 0) == 0) last_info = *line;
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(last_info, match, std::regex(" nodes ([0-9]+) "))) << name << ": " << last_info;
+    EXPECT_EQ(match[1], bench_nodes[name]) << name;
+  }
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
 }
 
 }  // namespace
