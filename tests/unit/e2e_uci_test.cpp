@@ -5,9 +5,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -54,7 +54,22 @@ class Uci : public ::testing::Test {
   std::vector<std::string> seen_;
 };
 
-const std::regex MOVE_TEXT("[a-h][1-8][a-h][1-8][qrbn]?");
+// A move in coordinate form: e2e4, e7e8q.
+bool is_move_text(const std::string& text) {
+  const auto square = [&](size_t at) {
+    return text[at] >= 'a' && text[at] <= 'h' && text[at + 1] >= '1' && text[at + 1] <= '8';
+  };
+  return (text.size() == 4 || (text.size() == 5 && std::string("qrbn").find(text[4]) != std::string::npos)) &&
+         square(0) && square(2);
+}
+
+// The number after `key ` in line, or "" when there is none.
+std::string number_after(const std::string& line, const std::string& key) {
+  const size_t at = line.find(" " + key + " ");
+  if (at == std::string::npos) return "";
+  const size_t start = at + key.size() + 2;
+  return line.substr(start, line.find_first_not_of("0123456789", start) - start);
+}
 
 TEST(UciHandshake, IdentityOptionsAndUciok) {
   EngineProcess engine;
@@ -140,12 +155,12 @@ TEST_F(Uci, PositionsContinueTheGameOnTheBoard) {
   engine_.send("position startpos moves e2e4 e7e5");
   engine_.send("go depth 4");
   const std::string first = best_move();
-  ASSERT_TRUE(std::regex_match(first, MOVE_TEXT)) << first;
+  ASSERT_TRUE(is_move_text(first)) << first;
   // the interface sends the whole game again, the engine's move included
   engine_.send("position startpos moves e2e4 e7e5 " + first + " b8c6");
   engine_.send("go depth 4");
   const std::string second = best_move();
-  EXPECT_TRUE(std::regex_match(second, MOVE_TEXT)) << second;
+  EXPECT_TRUE(is_move_text(second)) << second;
   // a different game from the start
   engine_.send("position startpos moves d2d4");
   engine_.send("go depth 3");
@@ -181,7 +196,7 @@ TEST_F(Uci, EveryGoFormEndsWithOneBestmove) {
     engine_.send(form);
     const auto sent = std::chrono::steady_clock::now();
     const std::string move = best_move(5000);
-    EXPECT_TRUE(std::regex_match(move, MOVE_TEXT)) << form << ": " << move;
+    EXPECT_TRUE(is_move_text(move)) << form << ": " << move;
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(4000)) << form;
   }
   engine_.send("isready");
@@ -205,7 +220,7 @@ TEST_F(Uci, InfiniteAnswersIsreadyAtOnceAndStopsOnStop) {
   EXPECT_TRUE(read_until("readyok", 2000).has_value());
   EXPECT_EQ(seen_with("bestmove"), 0);
   engine_.send("stop");
-  EXPECT_TRUE(std::regex_match(best_move(2000), MOVE_TEXT));
+  EXPECT_TRUE(is_move_text(best_move(2000)));
 }
 
 TEST_F(Uci, InfiniteWaitsForStopEvenWhenTheSearchIsDone) {
@@ -221,13 +236,13 @@ TEST_F(Uci, PonderhitGoesOnOnTheClockAndStopEndsAPonder) {
   engine_.send("go ponder wtime 2000 btime 2000");
   EXPECT_FALSE(read_until("bestmove", 1000).has_value());
   engine_.send("ponderhit");
-  EXPECT_TRUE(std::regex_match(best_move(3000), MOVE_TEXT));
+  EXPECT_TRUE(is_move_text(best_move(3000)));
 
   engine_.send("position startpos moves e2e4 e7e5 g1f3 b8c6");
   engine_.send("go ponder wtime 60000 btime 60000");
   EXPECT_FALSE(read_until("bestmove", 1000).has_value());
   engine_.send("stop");
-  EXPECT_TRUE(std::regex_match(best_move(2000), MOVE_TEXT));
+  EXPECT_TRUE(is_move_text(best_move(2000)));
 }
 
 TEST_F(Uci, BadInputIsNamedAndTheLastGoodPositionStays) {
@@ -283,10 +298,15 @@ TEST(UciSearch, CountsTheBenchNodesOfAPosition) {
   std::map<std::string, std::string> bench_nodes;  // by position name
   char text[256];
   while (std::fgets(text, sizeof text, bench) != nullptr) {
-    std::smatch match;
+    // " 1 start      18177 nodes    1916596 nps"
     const std::string line = text;
-    if (std::regex_search(line, match, std::regex("^ *[0-9]+ (start|open game) +([0-9]+) nodes")))
-      bench_nodes[match[1]] = match[2];
+    for (const char* name : {" start ", " open game "}) {
+      const size_t at = line.find(name);
+      if (at == std::string::npos) continue;
+      const size_t digits = line.find_first_of("0123456789", at + std::strlen(name));
+      bench_nodes[std::string(name + 1, std::strlen(name) - 2)] =
+          line.substr(digits, line.find(' ', digits) - digits);
+    }
   }
   pclose(bench);
   ASSERT_EQ(bench_nodes.size(), 2u);
@@ -305,9 +325,7 @@ TEST(UciSearch, CountsTheBenchNodesOfAPosition) {
     std::string last_info;
     for (std::optional<std::string> line; (line = engine.read_line(20000)) && line->rfind("bestmove", 0) != 0;)
       if (line->rfind("info depth 5 ", 0) == 0) last_info = *line;
-    std::smatch match;
-    ASSERT_TRUE(std::regex_search(last_info, match, std::regex(" nodes ([0-9]+) "))) << name << ": " << last_info;
-    EXPECT_EQ(match[1], bench_nodes[name]) << name;
+    EXPECT_EQ(number_after(last_info, "nodes"), bench_nodes[name]) << name << ": " << last_info;
   }
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
