@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "eval/material.h"
 #include "eval/pawn_structure.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 #include "search/game_end.h"
 #include "search/root.h"
 #include "search/tt.h"
@@ -151,7 +151,7 @@ static void reset_game_state() {
   book_allowed = 1;
   game_phase = NO_PHASE;
   if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(wall_clock_seconds()));
   if (fritz_mode) {
     reset_tt_ages();
   } else {
@@ -179,7 +179,7 @@ void new_game() {
   node_count = 0;
   for (MoveEntry& entry : move_stack) entry.from = entry.to = 0;
   recompute_position();
-  search_start_time = std::time(nullptr);
+  search_start_time = wall_clock_seconds();
   elapsed_seconds = 0;
 }
 

@@ -1,7 +1,6 @@
 #include "search/root.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 
 #include "board/attack.h"
@@ -10,6 +9,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -507,7 +507,7 @@ void think(int side, int mode) {
 
   // 3. side and clock
   engine_side = static_cast<uint8_t>(side);
-  search_start_time = static_cast<int64_t>(std::time(nullptr));
+  search_start_time = wall_clock_seconds();
 
   // 4. root evaluation
   prepare_root_counts();

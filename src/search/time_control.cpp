@@ -1,12 +1,12 @@
 #include "search/time_control.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "board/makemove.h"
 #include "board/position.h"
 #include "eval/material.h"
+#include "platform/platform.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -38,10 +38,7 @@ constexpr int64_t MARGIN_MAX_MS = 1000;      // but at least this and at most th
 constexpr int64_t LATER_MOVE_MS = 200;       // kept for each later move before the clock is refilled
 constexpr int64_t SUDDEN_DEATH_LATER_MOVES = 10;  // later moves kept for when no refill comes
 
-int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t steady_ms() { return steady_milliseconds(); }
 
 int32_t planning_seconds(int32_t clock) {
   return std::clamp(clock, -CLOCK_PLANNING_LIMIT, CLOCK_PLANNING_LIMIT);

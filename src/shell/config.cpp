@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "board/movegen.h"
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/platform.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/tt.h"
@@ -80,7 +80,7 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
 bool read_configuration(int* hash_megabytes) {
-  FILE* file = std::fopen(CONFIG_NAME, "r");
+  FILE* file = open_file(CONFIG_NAME, READ_TEXT);
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
   bool valid = true;
@@ -135,7 +135,7 @@ bool read_configuration(int* hash_megabytes) {
 }
 
 static void write_default_configuration() {
-  FILE* file = std::fopen(CONFIG_NAME, "w");
+  FILE* file = open_file(CONFIG_NAME, WRITE_TEXT);
   if (file != nullptr) {
     for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
     std::fclose(file);
@@ -164,10 +164,10 @@ static int file_failure(int code, const char* name, const char* what) {
 
 // Opens a book file for reading, or creates it empty and switches the book off.
 static bool open_book_file(const char* name, FILE** slot) {
-  *slot = std::fopen(name, "rb");
+  *slot = open_file(name, READ_BINARY);
   if (*slot != nullptr) return true;
   book_enabled = 0;
-  *slot = std::fopen(name, "wb");
+  *slot = open_file(name, WRITE_BINARY);
   return *slot != nullptr;
 }
 
@@ -231,12 +231,12 @@ static int open_log_file() {
     char name[24];  // room for any int the compiler cannot rule out
     for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
       std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
-      FILE* existing = std::fopen(name, "r");
+      FILE* existing = open_file(name, READ_TEXT);
       if (existing != nullptr) {
         std::fclose(existing);
         continue;
       }
-      log_file = std::fopen(name, "w");
+      log_file = open_file(name, WRITE_TEXT);
       if (log_file == nullptr) {
         free_tables();
         std::exit(0);
@@ -247,7 +247,7 @@ static int open_log_file() {
     std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
     std::fflush(stdout);
   }
-  log_file = std::fopen("vornak.lrn", "wb");
+  log_file = open_file("vornak.lrn", WRITE_BINARY);
   return log_file == nullptr ? FAIL_LEARN_FILE : 0;
 }
 
@@ -281,7 +281,7 @@ int init_engine() {
   if (const int failure = allocate_hash_tables(hash_megabytes))
     return start_failure(failure, "not enough memory for the hash tables, even at 0 MB");
   if (const int failure = open_log_file()) return file_failure(failure, "vornak.lrn", "cannot be created");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(wall_clock_seconds()));
 
   pawn_value = 100;
   knight_value = 340;
