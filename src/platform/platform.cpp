@@ -57,10 +57,9 @@ int input_ready(int descriptor) {
   return console_input_waiting(WINDOWS_CALLS, console_state);
 }
 
+// Standard input stays in the runtime's text mode: consoles and Windows
+// interfaces end lines with CRLF, and the commands are matched without the CR.
 long read_input(int descriptor, char* buffer, size_t size) {
-  // a carriage return is dealt with by the line reader, and a Ctrl-Z byte in
-  // a pipe must not end the input
-  _setmode(descriptor, _O_BINARY);
   return _read(descriptor, buffer, static_cast<unsigned>(size));
 }
 

@@ -19,7 +19,8 @@ enum FileMode { READ_TEXT, WRITE_TEXT, READ_BINARY, WRITE_BINARY };
 int input_ready(int descriptor);
 // Reads at most size bytes from descriptor, waiting until some are there, and
 // again when a signal interrupts the read: the count, 0 at the end of input,
-// negative on an error. Bytes come as sent (no line-end translation).
+// negative on an error. On Windows standard input is read in text mode: a
+// CRLF line end arrives as a line feed.
 long read_input(int descriptor, char* buffer, size_t size);
 
 // The wall clock in whole seconds.

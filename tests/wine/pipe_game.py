@@ -53,7 +53,8 @@ class Failure(Exception):
 class Pipes:
     """An engine process with its output read line by line in the background."""
 
-    def __init__(self, command, directory, env):
+    def __init__(self, command, directory, env, line_end):
+        self.line_end = line_end
         self.process = subprocess.Popen(command, cwd=directory, env=env, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, bufsize=0)
         self.lines = queue.Queue()
@@ -69,7 +70,7 @@ class Pipes:
 
     def send(self, *lines):
         self.transcript.extend("> " + line for line in lines)
-        self.process.stdin.write("".join(line + "\n" for line in lines).encode("latin-1"))
+        self.process.stdin.write("".join(line + self.line_end for line in lines).encode("latin-1"))
         self.process.stdin.flush()
 
     def next_line(self, deadline, waiting_for):
@@ -224,7 +225,8 @@ def main():
     directory = tempfile.mkdtemp(prefix="vornak_pipe_game_")
     with open(os.path.join(directory, "vornak.ini"), "wb") as f:
         f.write(CONFIG)
-    pipes = Pipes(command, directory, env)
+    # a Windows interface ends its lines with CRLF
+    pipes = Pipes(command, directory, env, "\r\n" if args.wine else "\n")
     engine = PROTOCOLS[args.protocol](pipes)
     try:
         engine.handshake()
