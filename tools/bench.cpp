@@ -6,9 +6,6 @@
 // neighbours.
 // The total node count is the search's signature: a change that does not mean
 // to change the search keeps it.
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -21,6 +18,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/platform.h"
 #include "search/game.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -82,19 +80,11 @@ uint64_t search_position(int depth, double* seconds) {
   clock_in_use = 0;
   max_iteration_depth = static_cast<int8_t>(depth);
   iteration_depth = 0;
-  std::fflush(stdout);
-  const int saved_stdout = dup(1);
-  const int null_fd = open("/dev/null", O_WRONLY);
-  if (null_fd >= 0) dup2(null_fd, 1);
+  const int saved_stdout = silence_standard_output();
   const std::clock_t start = std::clock();
   think(side_to_move, THINK_PLAY);
   *seconds += seconds_since(start);
-  std::fflush(stdout);
-  if (saved_stdout >= 0) {
-    dup2(saved_stdout, 1);
-    close(saved_stdout);
-  }
-  if (null_fd >= 0) close(null_fd);
+  restore_standard_output(saved_stdout);
   return node_count;
 }
 
@@ -116,8 +106,7 @@ int main(int argc, char** argv) {
   }
   // standard input becomes a pipe that stays silent: the searches' input
   // polls find nothing and never meet an end of input
-  int silent[2];
-  if (pipe(silent) != 0 || dup2(silent[0], 0) < 0) {
+  if (!make_standard_input_silent()) {
     std::fprintf(stderr, "vornak-bench: no pipe\n");
     return 1;
   }

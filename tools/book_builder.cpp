@@ -24,6 +24,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "book/book.h"
+#include "platform/platform.h"
 #include "pgn_reader.h"
 #include "search/game.h"
 #include "search/search.h"
@@ -138,7 +139,7 @@ bool parse_options(int argc, char** argv, Options* o) {
 }
 
 bool read_file(const std::string& name, std::string* text) {
-  FILE* f = std::fopen(name.c_str(), "rb");
+  FILE* f = open_file(name.c_str(), READ_BINARY);
   if (f == nullptr) return false;
   char buffer[1 << 16];
   size_t n;
@@ -240,7 +241,7 @@ class BookBuilder {
 
  private:
   static bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(name.c_str(), "wb");
+    FILE* f = open_file(name.c_str(), WRITE_BINARY);
     if (f == nullptr) {
       std::fprintf(stderr, "vornak-book: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
       return false;

@@ -3,15 +3,14 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 #include "board/makemove.h"
-#include "board/position.h"
-#include "search/ordering.h"
 #include "board/notation.h"
+#include "board/position.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
+#include "search/ordering.h"
 #include "search/root.h"
-#include "search/search.h"
 #include "search/search.h"
 
 BookMove book_moves[BOOK_MOVES_SIZE + 1];
@@ -287,7 +286,7 @@ void print_book_statistics(int side) {
 }
 
 int choose_book_move(int side, int mode) {
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(wall_clock_seconds()));
   int32_t total = weigh_book_moves();
   draw_book_move((std::rand() & 0x7FFF) % total + 1);
   if (mode == 3) {

@@ -2,11 +2,11 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/mobility.h"
 #include "eval/attack_map.h"
-#include "eval/scores.h"
+#include "eval/mobility.h"
 #include "eval/pawn_control.h"
 #include "eval/piece_safety.h"
+#include "eval/scores.h"
 
 uint8_t light_bishop[2];
 uint8_t dark_bishop[2];

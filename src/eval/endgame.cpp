@@ -6,16 +6,16 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
-#include "eval/score_table.h"
-#include "eval/scores.h"
+#include "eval/knight.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
+#include "eval/pawn_control.h"
 #include "eval/pawn_endings.h"
 #include "eval/pawn_structure.h"
-#include "eval/knight.h"
-#include "eval/pawn_control.h"
 #include "eval/piece_safety.h"
 #include "eval/rook.h"
+#include "eval/score_table.h"
+#include "eval/scores.h"
 
 // --- lazy exits ---
 constexpr int LAZY_MARGIN_NO_PASSERS = 100;

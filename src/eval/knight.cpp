@@ -2,10 +2,10 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/mobility.h"
 #include "eval/attack_map.h"
-#include "eval/scores.h"
+#include "eval/mobility.h"
 #include "eval/piece_safety.h"
+#include "eval/scores.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "eval/material.h"
 
 #include "board/position.h"
-#include "eval/scores.h"
 #include "eval/pawn_structure.h"
+#include "eval/scores.h"
 
 // --- material adjustment ---
 constexpr int TEMPO_ENGINE_SIDE = 4;         // to move, and the side the engine plays

@@ -2,11 +2,11 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/pawn_structure.h"
 #include "eval/attack_map.h"
-#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/pawn_control.h"
+#include "eval/pawn_structure.h"
+#include "eval/scores.h"
 
 // --- Passed pawns with pieces (all tables by relative rank unless noted) ---
 static const int16_t passer_rank_bonus[8] = {0, 8, 16, 32, 56, 72, 128, 0};

@@ -4,10 +4,10 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
-#include "eval/scores.h"
 #include "eval/king_safety.h"
 #include "eval/material.h"
 #include "eval/pawn_structure.h"
+#include "eval/scores.h"
 
 // Square colours, 1 = dark. Unlike the evaluation grids this plain parity
 // pattern is written in square order, a1 first, so that every reader can

@@ -9,10 +9,10 @@
 #include "board/rays.h"
 #include "eval/attack_map.h"
 #include "eval/endgame.h"
-#include "eval/scores.h"
 #include "eval/material.h"
 #include "eval/passed_pawns.h"
 #include "eval/pawn_structure.h"
+#include "eval/scores.h"
 
 // --- pawnless endings ---
 constexpr int MATING_BASE = 210;

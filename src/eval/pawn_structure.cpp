@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "board/position.h"
-#include "eval/scores.h"
 #include "eval/material.h"
+#include "eval/scores.h"
 
 // --- Square and file terms ---
 

@@ -2,11 +2,11 @@
 
 #include "board/position.h"
 #include "board/rays.h"
-#include "eval/mobility.h"
-#include "eval/rook.h"
 #include "eval/attack_map.h"
-#include "eval/scores.h"
+#include "eval/mobility.h"
 #include "eval/piece_safety.h"
+#include "eval/rook.h"
+#include "eval/scores.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 
 #include "board/position.h"
 #include "board/rays.h"
+#include "eval/attack_map.h"
+#include "eval/material.h"
 #include "eval/mobility.h"
 #include "eval/pawn_structure.h"
-#include "eval/attack_map.h"
-#include "eval/scores.h"
-#include "eval/material.h"
 #include "eval/piece_safety.h"
+#include "eval/scores.h"
 
 uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};
 uint8_t rooks_on_seventh[2];

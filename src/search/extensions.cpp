@@ -8,9 +8,9 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "search/ordering.h"
+#include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
-#include "search/root.h"
 
 namespace {
 constexpr int CREDIT = 16;                  // fractional credit of one event; 16 make a ply

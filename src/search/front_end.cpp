@@ -1,8 +1,7 @@
 #include "search/front_end.h"
 
-#include <ctime>
-
 #include "board/movegen.h"
+#include "platform/platform.h"
 #include "search/root.h"
 #include "search/time_control.h"
 
@@ -15,7 +14,7 @@ void read_no_input() {}
 FrontEnd front_end = {show_nothing, announce_nothing, read_no_input};
 
 void poll_input(int mode) {
-  const int64_t elapsed = static_cast<int64_t>(std::time(nullptr)) - search_start_time;
+  const int64_t elapsed = wall_clock_seconds() - search_start_time;
   elapsed_seconds = elapsed > 0 ? static_cast<int32_t>(elapsed) : 0;
   if (mode == 2) return;
   front_end.look_at_input();

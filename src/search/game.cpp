@@ -1,7 +1,6 @@
 #include "search/game.h"
 
 #include <cstdlib>
-#include <ctime>
 
 #include "board/movegen.h"
 #include "board/position.h"
@@ -9,6 +8,7 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "eval/pawn_structure.h"
+#include "platform/platform.h"
 #include "search/game_end.h"
 #include "search/root.h"
 #include "search/time_control.h"
@@ -23,7 +23,7 @@ void new_game() {
   book_allowed = 1;
   game_phase = NO_PHASE;
   if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(wall_clock_seconds()));
   if (fritz_mode) {
     reset_tt_ages();
   } else {
@@ -32,6 +32,6 @@ void new_game() {
     clear_score_table();
   }
   reset_board();
-  search_start_time = std::time(nullptr);
+  search_start_time = wall_clock_seconds();
   elapsed_seconds = 0;
 }

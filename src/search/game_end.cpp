@@ -1,9 +1,9 @@
-#include "eval/evaluate.h"
 #include "search/game_end.h"
 
 #include "board/attack.h"
 #include "board/makemove.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "search/front_end.h"
 #include "search/root.h"
 #include "search/search.h"

@@ -6,9 +6,9 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "search/ordering.h"
+#include "search/root.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "search/root.h"
 
 namespace {
 constexpr int DELTA_MARGIN = 150;           // a capture must come this close to alpha

@@ -1,7 +1,6 @@
 #include "search/root.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iterator>
 
 #include "board/attack.h"
@@ -10,13 +9,14 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "platform/platform.h"
+#include "search/front_end.h"
 #include "search/game_end.h"
+#include "search/log.h"
 #include "search/ordering.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
-#include "search/front_end.h"
-#include "search/log.h"
 
 uint8_t analyze_mode;
 uint8_t fritz_mode;
@@ -511,7 +511,7 @@ void think(int side, int mode) {
 
   // 3. side and clock
   engine_side = static_cast<uint8_t>(side);
-  search_start_time = static_cast<int64_t>(std::time(nullptr));
+  search_start_time = wall_clock_seconds();
 
   // 4. root evaluation
   prepare_root_counts();

@@ -8,13 +8,13 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "search/extensions.h"
+#include "search/front_end.h"
+#include "search/node.h"
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root.h"
 #include "search/time_control.h"
 #include "search/tt.h"
-#include "search/front_end.h"
-#include "search/node.h"
 
 int8_t extension_horizon;
 int8_t null_reduction;

@@ -1,16 +1,16 @@
-#include "eval/evaluate.h"
 #include "search/time_control.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 
 #include "board/makemove.h"
 #include "board/position.h"
+#include "eval/evaluate.h"
 #include "eval/material.h"
+#include "platform/platform.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
-#include "search/log.h"
 
 int32_t target_time;
 int32_t extra_time;
@@ -186,10 +186,7 @@ int64_t hard_limit_ms(int side) {
   return std::max<int64_t>(clock_ms - margin - later_moves * LATER_MOVE_MS, 0);
 }
 
-int64_t steady_ms() {
-  using namespace std::chrono;
-  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
+int64_t steady_ms() { return steady_milliseconds(); }
 
 void start_hard_limit(int side) {
   const int64_t limit = hard_limit_ms(side);

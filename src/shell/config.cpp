@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "board/movegen.h"
 #include "board/position.h"
@@ -11,6 +10,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/platform.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -73,7 +73,7 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
 bool read_configuration(int* megabytes_out) {
-  FILE* file = std::fopen(CONFIG_NAME, "r");
+  FILE* file = open_file(CONFIG_NAME, READ_TEXT);
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
   bool valid = true;
@@ -128,7 +128,7 @@ bool read_configuration(int* megabytes_out) {
 }
 
 static void write_default_configuration() {
-  FILE* file = std::fopen(CONFIG_NAME, "w");
+  FILE* file = open_file(CONFIG_NAME, WRITE_TEXT);
   if (file != nullptr) {
     for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
     std::fclose(file);
@@ -157,10 +157,10 @@ static int file_failure(int code, const char* name, const char* what) {
 
 // Opens a book file for reading, or creates it empty and switches the book off.
 static bool open_book_file(const char* name, FILE** slot) {
-  *slot = std::fopen(name, "rb");
+  *slot = open_file(name, READ_BINARY);
   if (*slot != nullptr) return true;
   book_enabled = 0;
-  *slot = std::fopen(name, "wb");
+  *slot = open_file(name, WRITE_BINARY);
   return *slot != nullptr;
 }
 
@@ -232,12 +232,12 @@ static FILE* open_free_log_name(bool* all_taken) {
   *all_taken = false;
   for (int n = 1; n <= LOG_NAME_COUNT; ++n) {
     std::snprintf(name, sizeof name, "VNK_LOG.%03d", n);
-    FILE* existing = std::fopen(name, "r");
+    FILE* existing = open_file(name, READ_TEXT);
     if (existing != nullptr) {
       std::fclose(existing);
       continue;
     }
-    return std::fopen(name, "w");
+    return open_file(name, WRITE_TEXT);
   }
   *all_taken = true;
   return nullptr;
@@ -262,7 +262,7 @@ static int open_log_file() {
     std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
     std::fflush(stdout);
   }
-  log_file = std::fopen("vornak.lrn", "wb");
+  log_file = open_file("vornak.lrn", WRITE_BINARY);
   return log_file == nullptr ? FAIL_LEARN_FILE : 0;
 }
 
@@ -277,8 +277,8 @@ bool resize_hash_tables(int megabytes) {
 void switch_book(bool on) {
   book_enabled = 0;
   if (!on) return;
-  FILE* data = std::fopen("book.dat", "rb");
-  FILE* index = std::fopen("book.ind", "rb");
+  FILE* data = open_file("book.dat", READ_BINARY);
+  FILE* index = open_file("book.ind", READ_BINARY);
   if (data == nullptr || index == nullptr) {
     if (data != nullptr) std::fclose(data);
     if (index != nullptr) std::fclose(index);
@@ -338,7 +338,7 @@ int init_engine() {
   if (const int failure = allocate_hash_tables(hash_megabytes))
     return start_failure(failure, "not enough memory for the hash tables, even at 0 MB");
   if (const int failure = open_log_file()) return file_failure(failure, "vornak.lrn", "cannot be created");
-  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  std::srand(static_cast<unsigned>(wall_clock_seconds()));
 
   pawn_value = 100;
   knight_value = 340;

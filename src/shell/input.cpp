@@ -1,15 +1,11 @@
 #include "shell/input.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <ctime>
 
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -25,7 +21,7 @@ static char poll_line[LINE_SIZE];
 // A line longer than pending_input was cut: its rest, up to the line feed,
 // is dropped as it arrives.
 static bool dropping_line_rest;
-static int input_descriptor = STDIN_FILENO;
+static int input_descriptor = 0;  // standard input
 
 void set_input_descriptor(int descriptor) {
   input_descriptor = descriptor;
@@ -54,10 +50,7 @@ int input_waiting() {
   drop_line_rest();
   // a whole line already read counts as waiting as much as unread bytes do
   if (std::strchr(pending_input, '\n') != nullptr) return 1;
-  pollfd descriptor{input_descriptor, POLLIN, 0};
-  const int ready = poll(&descriptor, 1, 0);
-  if (ready < 0) return 1;  // a failed test sends the caller on to read and meet the end
-  return ready > 0 ? 1 : 0;
+  return input_ready(input_descriptor);
 }
 
 int fill_input() {
@@ -66,14 +59,11 @@ int fill_input() {
   if (room > READ_CHUNK) room = READ_CHUNK;
   if (room == 0) return 0;
   char chunk[READ_CHUNK];
-  ssize_t count;
-  do {
-    count = read(input_descriptor, chunk, room);
-  } while (count < 0 && errno == EINTR);
+  const long count = read_input(input_descriptor, chunk, room);
   if (count <= 0) return 0;
   // a NUL byte would end the text early: it is dropped
   size_t end = used;
-  for (ssize_t i = 0; i < count; ++i)
+  for (long i = 0; i < count; ++i)
     if (chunk[i] != '\0') pending_input[end++] = chunk[i];
   pending_input[end] = '\0';
   return 1;

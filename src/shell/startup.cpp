@@ -1,6 +1,5 @@
 #include "shell/startup.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
@@ -9,6 +8,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/platform.h"
 #include "search/game.h"
 #include "search/log.h"
 #include "search/time_control.h"
@@ -29,7 +29,7 @@ static const uint32_t VALID_TT_ENTRIES[] = {16384,  32768,   65536,   131072, 26
                                             524288, 1048576, 2097152, 4194304};
 
 void on_signal(int signal_number) {
-  if (signal_number == SIGINT) std::signal(SIGINT, on_signal);
+  reinstall_for_interrupt(signal_number, on_signal);
 }
 
 // One argument of the form "setboard" + separator + position text.
@@ -74,7 +74,7 @@ static bool read_validated_sizes(const char* tt_text, const char* score_text) {
 
 int engine_main(int argc, char** argv) {
   // a file that reaches the size limit fails its writes instead of ending the program
-  std::signal(SIGXFSZ, SIG_IGN);
+  ignore_file_size_limit();
   one_shot_mode = 0;
   tt_mask = DEFAULT_TT_ENTRIES - 1;
   score_table_size = DEFAULT_SCORE_ENTRIES;
@@ -103,8 +103,7 @@ int engine_main(int argc, char** argv) {
   if (init_engine() != 0) return 1;
   use_xboard_front_end();
   new_game();
-  std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGTERM, on_signal);
+  set_up_signals(on_signal);
 
   // the default time control
   moves_per_control = 1;

@@ -1,0 +1,47 @@
+// Everything that differs between operating systems: the input test and the
+// reads of standard input, the clocks, signals, file modes, and the standard
+// streams the bench tool redirects. The lowest layer: any module may use it,
+// and no other module names a system header or call.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+using SignalHandler = void (*)(int);
+
+// How a file of the working directory is opened: text files get the system's
+// line ends (CRLF on Windows), binary files are read and written byte for byte.
+enum FileMode { READ_TEXT, WRITE_TEXT, READ_BINARY, WRITE_BINARY };
+
+// Nonzero when input is waiting on descriptor (0: standard input); never
+// blocks. A test that fails counts as input waiting, so that the caller goes
+// on to read and meets the end of input.
+int input_ready(int descriptor);
+// Reads at most size bytes from descriptor, waiting until some are there, and
+// again when a signal interrupts the read: the count, 0 at the end of input,
+// negative on an error. On Windows standard input is read in text mode: a
+// CRLF line end arrives as a line feed.
+long read_input(int descriptor, char* buffer, size_t size);
+
+// The wall clock in whole seconds.
+int64_t wall_clock_seconds();
+// A clock that only goes forward, in milliseconds from an arbitrary start.
+int64_t steady_milliseconds();
+
+// A write that reaches the file-size limit fails instead of ending the program.
+void ignore_file_size_limit();
+// Ignores the interrupt signal and sends the termination signal to handler.
+void set_up_signals(SignalHandler handler);
+// Installs handler again when signal_number is the interrupt signal.
+void reinstall_for_interrupt(int signal_number, SignalHandler handler);
+
+// Opens the named file in the mode; nullptr when it cannot be opened.
+FILE* open_file(const char* name, FileMode mode);
+
+// Sends standard output nowhere; returns what restore_standard_output needs
+// (negative when it could not be done).
+int silence_standard_output();
+// Sends standard output back where it went before silence_standard_output.
+void restore_standard_output(int saved);
+// Makes standard input a pipe that stays open and never holds data.
+bool make_standard_input_silent();
