@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "board/attack.h"
+#include "board/bitboard.h"
 #include "board/position.h"
 #include "search/game_end.h"
 #include "search/search.h"
@@ -29,6 +30,7 @@ inline void add_pawn_attacks(int colour, int square, int delta) {
 }
 
 inline void put_man(int square, int colour, int type) {
+  move_occupancy(square, color_board[square], colour);
   color_board[square] = colour;
   piece_board[square] = type;
 }

@@ -1,0 +1,48 @@
+#include "board/bitboard.h"
+
+Bitboard occupancy[3];
+
+namespace {
+
+struct Step {
+  int file_delta, rank_delta;
+};
+
+// [direction]: the step of one square, in the order of the direction names.
+constexpr Step direction_steps[DIRECTION_COUNT] = {{1, 0}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {0, -1}, {1, -1}, {-1, -1}};
+
+constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
+
+constexpr std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> build_ray_masks() {
+  std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> masks{};
+  for (int direction = 0; direction < DIRECTION_COUNT; direction++)
+    for (int square = 0; square < 64; square++) {
+      const Step step = direction_steps[direction];
+      Bitboard mask = 0;
+      for (int file = (square & 7) + step.file_delta, rank = (square >> 3) + step.rank_delta; on_board(file, rank);
+           file += step.file_delta, rank += step.rank_delta)
+        mask |= Bitboard{1} << (rank * 8 + file);
+      masks[direction][square] = mask;
+    }
+  return masks;
+}
+
+constexpr std::array<Bitboard, 64> build_knight_reach() {
+  constexpr Step jumps[8] = {{-2, 1}, {2, -1}, {2, 1}, {-2, -1}, {-1, 2}, {1, -2}, {1, 2}, {-1, -2}};
+  std::array<Bitboard, 64> reach{};
+  for (int square = 0; square < 64; square++)
+    for (const Step jump : jumps) {
+      const int file = (square & 7) + jump.file_delta, rank = (square >> 3) + jump.rank_delta;
+      if (on_board(file, rank)) reach[square] |= Bitboard{1} << (rank * 8 + file);
+    }
+  return reach;
+}
+
+}  // namespace
+
+const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask = build_ray_masks();
+const std::array<Bitboard, 64> knight_reach = build_knight_reach();
+void recompute_occupancy() {
+  occupancy[WHITE] = occupancy[BLACK] = occupancy[NO_COLOR] = 0;
+  for (int square = 0; square < 64; square++) occupancy[color_board[square]] |= square_bit(square);
+}
