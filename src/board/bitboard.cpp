@@ -11,6 +11,9 @@ struct Step {
 // [direction]: the step of one square, in the order of the direction names.
 constexpr Step direction_steps[DIRECTION_COUNT] = {{1, 0}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {0, -1}, {1, -1}, {-1, -1}};
 
+// The eight jumps of a knight.
+constexpr Step knight_jumps[8] = {{-2, 1}, {2, -1}, {2, 1}, {-2, -1}, {-1, 2}, {1, -2}, {1, 2}, {-1, -2}};
+
 constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
 constexpr std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> build_ray_masks() {
@@ -27,8 +30,8 @@ constexpr std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> build_ray_masks(
   return masks;
 }
 
-constexpr std::array<Bitboard, 64> build_knight_reach() {
-  constexpr Step jumps[8] = {{-2, 1}, {2, -1}, {2, 1}, {-2, -1}, {-1, 2}, {1, -2}, {1, 2}, {-1, -2}};
+// The squares one step or jump of the list away from each square.
+constexpr std::array<Bitboard, 64> build_leaper_reach(const Step (&jumps)[8]) {
   std::array<Bitboard, 64> reach{};
   for (int square = 0; square < 64; square++)
     for (const Step jump : jumps) {
@@ -41,7 +44,8 @@ constexpr std::array<Bitboard, 64> build_knight_reach() {
 }  // namespace
 
 const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask = build_ray_masks();
-const std::array<Bitboard, 64> knight_reach = build_knight_reach();
+const std::array<Bitboard, 64> knight_reach = build_leaper_reach(knight_jumps);
+const std::array<Bitboard, 64> king_reach = build_leaper_reach(direction_steps);
 void recompute_occupancy() {
   occupancy[WHITE] = occupancy[BLACK] = occupancy[NO_COLOR] = 0;
   for (int square = 0; square < 64; square++) occupancy[color_board[square]] |= square_bit(square);

@@ -18,6 +18,7 @@ constexpr int DIRECTION_COUNT = 8;
 extern Bitboard occupancy[3];  // [Color]: squares of the colour's men; [NO_COLOR]: the empty squares
 extern const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask;  // [direction][square]: squares beyond it to the edge
 extern const std::array<Bitboard, 64> knight_reach;  // [square]: squares a knight there jumps to
+extern const std::array<Bitboard, 64> king_reach;    // [square]: squares a king there steps to
 // [PieceType]: the directions of a bishop, rook or queen in the order of the
 // ray tables' rows (rook east, north, west, south; bishop north-west,
 // north-east, south-east, south-west; the queen both in turn)

@@ -16,6 +16,7 @@
 #include "board/rays.h"
 #include "eval/attack_map.h"
 #include "eval/mobility.h"
+#include "search/search.h"
 
 namespace {
 
@@ -137,6 +138,29 @@ ReferenceMobility reference_mobility(int square, int lowest_safe_kind) {
   return counts;
 }
 
+// The piece captures of the capture generator (pawns, castling and e.p. are
+// generated after them by the same code either way): the walk over every
+// square of each ray. Scores are left out: both paths score with the same
+// function.
+std::vector<std::pair<int, int>> reference_piece_captures(int side) {
+  std::vector<std::pair<int, int>> captures;
+  for (int index = piece_count[side]; index >= 0; index--) {
+    const int from = piece_list[side][index];
+    const int type = piece_board[from];
+    const uint8_t* empty_row = next_square_empty[type][from];
+    const uint8_t* blocked_row = next_square_blocked[type][from];
+    for (int u = empty_row[from]; u != from;) {
+      if (color_board[u] == NO_COLOR) {
+        u = empty_row[u];
+        continue;
+      }
+      if (color_board[u] == (side ^ 1)) captures.emplace_back(from, u);
+      u = blocked_row[u];
+    }
+  }
+  return captures;
+}
+
 // --- random positions ---
 
 // A legal-looking random placement: both kings apart, up to six pieces and
@@ -203,7 +227,7 @@ void for_random_positions(int count, Check check) {
     new_game();
     for (int move = 0; move < 80 && game_record_has_room(); ++move) {
       generate_legal_moves(side_to_move);
-      const int first = ply_first_move[0], end = ply_first_move[1];
+      const int first = ply_first_move[ply], end = ply_first_move[ply + 1];
       if (first == end) break;
       const MoveEntry chosen = move_stack[first + static_cast<int>(rng() % (end - first))];
       make_move(side_to_move, chosen);
@@ -282,6 +306,25 @@ TEST(Bitboards, MobilityCountsEqualTheRayWalk) {
           ASSERT_EQ(free_mobility[square], expected.defended) << square;
         }
       }
+  });
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Bitboards, CaptureGeneratorListsThePieceCapturesOfTheRayWalkInItsOrder) {
+  for_random_positions(4000, [] {
+    for (int side = 0; side < 2; ++side) {
+      const std::vector<std::pair<int, int>> expected = reference_piece_captures(side);
+      generate_captures(side);
+      std::vector<std::pair<int, int>> listed;
+      for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i) {
+        const MoveEntry& entry = move_stack[i];
+        if (piece_board[entry.from] != PAWN && (entry.flags & FLAG_CAPTURE)) listed.emplace_back(entry.from, entry.to);
+      }
+      ASSERT_EQ(listed, expected) << "side " << side;
+    }
   });
 }
 
