@@ -1,6 +1,7 @@
 #include "board/bitboard.h"
 
 Bitboard occupancy[3];
+Bitboard kind_squares[7];
 
 namespace {
 
@@ -46,7 +47,28 @@ constexpr std::array<Bitboard, 64> build_leaper_reach(const Step (&jumps)[8]) {
 const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask = build_ray_masks();
 const std::array<Bitboard, 64> knight_reach = build_leaper_reach(knight_jumps);
 const std::array<Bitboard, 64> king_reach = build_leaper_reach(direction_steps);
+
+namespace {
+
+constexpr std::array<Bitboard, 64> build_rays_reach(const uint8_t (&directions)[4]) {
+  std::array<Bitboard, 64> reach{};
+  for (int square = 0; square < 64; square++)
+    for (const int direction : directions) reach[square] |= ray_mask[direction][square];
+  return reach;
+}
+
+constexpr uint8_t line_directions[4] = {EAST, NORTH, WEST, SOUTH};
+constexpr uint8_t diagonal_directions[4] = {NORTH_WEST, NORTH_EAST, SOUTH_EAST, SOUTH_WEST};
+
+}  // namespace
+
+const std::array<Bitboard, 64> line_reach = build_rays_reach(line_directions);
+const std::array<Bitboard, 64> diagonal_reach = build_rays_reach(diagonal_directions);
 void recompute_occupancy() {
   occupancy[WHITE] = occupancy[BLACK] = occupancy[NO_COLOR] = 0;
-  for (int square = 0; square < 64; square++) occupancy[color_board[square]] |= square_bit(square);
+  for (Bitboard& squares : kind_squares) squares = 0;
+  for (int square = 0; square < 64; square++) {
+    occupancy[color_board[square]] |= square_bit(square);
+    kind_squares[piece_board[square]] |= square_bit(square);
+  }
 }

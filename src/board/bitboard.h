@@ -15,10 +15,13 @@ enum : uint8_t { EAST, NORTH, NORTH_WEST, NORTH_EAST, WEST, SOUTH, SOUTH_EAST, S
 constexpr int DIRECTION_COUNT = 8;
 
 // --- global tables ---
-extern Bitboard occupancy[3];  // [Color]: squares of the colour's men; [NO_COLOR]: the empty squares
+extern Bitboard occupancy[3];     // [Color]: squares of the colour's men; [NO_COLOR]: the empty squares
+extern Bitboard kind_squares[7];  // [PieceType]: squares of the men of the kind, both colours; [NO_PIECE]: the empty squares
 extern const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask;  // [direction][square]: squares beyond it to the edge
 extern const std::array<Bitboard, 64> knight_reach;  // [square]: squares a knight there jumps to
 extern const std::array<Bitboard, 64> king_reach;    // [square]: squares a king there steps to
+extern const std::array<Bitboard, 64> line_reach;    // [square]: its rank and file, the square excluded
+extern const std::array<Bitboard, 64> diagonal_reach;  // [square]: its two diagonals, the square excluded
 // [PieceType]: the directions of a bishop, rook or queen in the order of the
 // ray tables' rows (rook east, north, west, south; bishop north-west,
 // north-east, south-east, south-west; the queen both in turn)
@@ -69,12 +72,15 @@ inline Bitboard slider_reach(int kind, int square, Bitboard men) {
   return reach;
 }
 
-// A square's occupant changes colour (NO_COLOR for none); the mailbox writer
-// calls it before writing color_board.
-inline void move_occupancy(int square, int old_colour, int new_colour) {
+// A square's occupant changes from a man of old_colour and old_kind to one
+// of new_colour and new_kind (NO_COLOR and NO_PIECE for none); the mailbox
+// writer calls it before writing the two boards.
+inline void move_occupancy(int square, int old_colour, int old_kind, int new_colour, int new_kind) {
   occupancy[old_colour] ^= square_bit(square);
   occupancy[new_colour] ^= square_bit(square);
+  kind_squares[old_kind] ^= square_bit(square);
+  kind_squares[new_kind] ^= square_bit(square);
 }
 
-// Rebuilds the three sets from color_board.
+// Rebuilds occupancy and kind_squares from the two boards.
 void recompute_occupancy();

@@ -30,7 +30,7 @@ inline void add_pawn_attacks(int colour, int square, int delta) {
 }
 
 inline void put_man(int square, int colour, int type) {
-  move_occupancy(square, color_board[square], colour);
+  move_occupancy(square, color_board[square], piece_board[square], colour, type);
   color_board[square] = colour;
   piece_board[square] = type;
 }

@@ -238,13 +238,19 @@ void for_random_positions(int count, Check check) {
   }
 }
 
-TEST(Bitboards, OccupancyFollowsTheBoardsThroughMakeAndUnmake) {
+TEST(Bitboards, OccupancyAndKindSetsFollowTheBoardsThroughMakeAndUnmake) {
   for_random_positions(400, [] {
     for (int colour = 0; colour < 3; ++colour) {
       Bitboard expected = 0;
       for (int s = 0; s < 64; ++s)
         if (color_board[s] == colour) expected |= square_bit(s);
       ASSERT_EQ(occupancy[colour], expected) << "colour " << colour;
+    }
+    for (int kind = NO_PIECE; kind <= KING; ++kind) {
+      Bitboard expected = 0;
+      for (int s = 0; s < 64; ++s)
+        if (piece_board[s] == kind) expected |= square_bit(s);
+      ASSERT_EQ(kind_squares[kind], expected) << "kind " << kind;
     }
   });
 }
@@ -261,6 +267,8 @@ TEST(Bitboards, RayMasksAndBitCountAgreeWithTheRayTables) {
     for (int s = next_square_blocked[KNIGHT][square][square]; s != square; s = next_square_blocked[KNIGHT][square][s])
       jumps |= square_bit(s);
     EXPECT_EQ(knight_reach[square], jumps) << square;
+    EXPECT_EQ(line_reach[square] | diagonal_reach[square], walked) << square;
+    EXPECT_EQ(line_reach[square], slider_reach(ROOK, square, 0)) << square;
   }
   EXPECT_EQ(count_squares(~Bitboard{0}), 64);
   EXPECT_EQ(count_squares(0), 0);
