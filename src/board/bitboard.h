@@ -48,6 +48,14 @@ inline int count_squares(Bitboard squares) {
   return static_cast<int>((squares * 0x0101010101010101ULL) >> 56);
 }
 
+// Squares the colour's pawns attack (those where pawn_attacks is not 0).
+inline Bitboard pawn_reach(int colour) {
+  constexpr Bitboard not_file_a = ~0x0101010101010101ULL, not_file_h = ~0x8080808080808080ULL;
+  const Bitboard pawns = kind_squares[PAWN] & occupancy[colour];
+  if (colour == WHITE) return ((pawns & not_file_a) << 7) | ((pawns & not_file_h) << 9);
+  return ((pawns & not_file_a) >> 9) | ((pawns & not_file_h) >> 7);
+}
+
 // The men of both colours.
 inline Bitboard all_men() { return ~occupancy[NO_COLOR]; }
 

@@ -12,6 +12,7 @@ int16_t pin_info[64];
 int16_t xray_info[64];
 uint16_t battery_info[64];
 Bitboard piece_reach[64];
+Bitboard attacked_squares[2];
 const uint16_t attack_kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_ROOK, ATK_QUEEN, ATK_KING, 0};
 
 namespace {
@@ -87,6 +88,7 @@ void map_slider(int colour, int from, uint16_t* map) {
     if (behind != 0) mark_relation(colour, kind, first, nearest_on_ray(direction, behind));
   }
   piece_reach[from] = reach;
+  attacked_squares[colour] |= reach;
   add_attacks(reach, attack_kind_bit[kind], map);
 }
 
@@ -98,6 +100,7 @@ void map_king_attacks(int colour, uint16_t* map) {
   for (int s = next_square_blocked[KING][king][king]; s != king; s = next_square_blocked[KING][king][s]) {
     add_attack(map[s], ATK_KING);
   }
+  attacked_squares[colour] = king_reach[king];
 }
 
 void map_piece_attacks(int colour, uint16_t* map) {
@@ -106,6 +109,7 @@ void map_piece_attacks(int colour, uint16_t* map) {
     const int kind = piece_board[from];
     if (kind == KNIGHT) {
       piece_reach[from] = knight_reach[from];
+      attacked_squares[colour] |= knight_reach[from];
       add_attacks(knight_reach[from], ATK_KNIGHT, map);
     } else if (kind == BISHOP) {
       map_slider<BISHOP>(colour, from, map);

@@ -21,6 +21,7 @@ extern int16_t pin_info[64];            // [square]: kind of the man behind, or 
 extern int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
 extern uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
 extern Bitboard piece_reach[64];        // [square]: squares the knight, bishop, rook or queen there attacks in the maps
+extern Bitboard attacked_squares[2];    // [colour]: squares whose map word is not 0
 extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that attacker (0 for none)
 
 // Number of attackers in a map word.

@@ -51,9 +51,12 @@ inline int mobility_walk(int square, int lowest_safe_kind) {
            own_pawns[target] + attack_count(own_map[target]) > attack_count(enemy_map[target]);
   };
   const Bitboard reach = piece_reach[square];
-  int safe = 0;
-  for (Bitboard empty = reach & occupancy[NO_COLOR]; empty != 0; empty &= empty - 1)
-    safe += is_safe_square(lowest_square(empty));
+  // an empty square attacked by no enemy man is safe (the piece itself
+  // attacks it); only those the enemy pieces attack need the count
+  const Bitboard empty = reach & occupancy[NO_COLOR] & ~pawn_reach(enemy);
+  int safe = count_squares(empty & ~attacked_squares[enemy]);
+  for (Bitboard contested = empty & attacked_squares[enemy]; contested != 0; contested &= contested - 1)
+    safe += is_safe_square(lowest_square(contested));
   for (Bitboard targets = reach & occupancy[enemy]; targets != 0; targets &= targets - 1) {
     const int target = lowest_square(targets);
     safe += piece_board[target] >= lowest_safe_kind || is_safe_square(target);

@@ -289,6 +289,15 @@ TEST(Bitboards, AttackMapsAndMarksEqualTheRayWalk) {
         reach[from] = reference_map_man(colour, from, map[colour], marks);
       }
     ASSERT_EQ(std::memcmp(map, attack_map, sizeof map), 0);
+    for (int colour = 0; colour < 2; ++colour) {
+      Bitboard attacked = 0, pawn_attacked = 0;
+      for (int s = 0; s < 64; ++s) {
+        if (map[colour][s] != 0) attacked |= square_bit(s);
+        if (pawn_attacks[colour][s] != 0) pawn_attacked |= square_bit(s);
+      }
+      ASSERT_EQ(attacked_squares[colour], attacked) << "colour " << colour;
+      ASSERT_EQ(pawn_reach(colour), pawn_attacked) << "colour " << colour;
+    }
     for (int s = 0; s < 64; ++s) {
       if (piece_board[s] == NO_PIECE) continue;
       ASSERT_EQ(pin_info[s], marks.pin[s]) << s;
