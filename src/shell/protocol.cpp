@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/bitboard.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
@@ -40,6 +41,8 @@ struct StateBlock {
 const StateBlock position_state[] = {
     {piece_board, sizeof piece_board},
     {color_board, sizeof color_board},
+    {occupancy, sizeof occupancy},
+    {kind_squares, sizeof kind_squares},
     {piece_list, sizeof piece_list},
     {piece_count, sizeof piece_count},
     {pawn_list, sizeof pawn_list},
