@@ -214,8 +214,13 @@ void generate_captures(int side) {
     else
       append_leaper_captures(from, KING, king_reach[from], other_side);
   }
+  // the pawns add nothing when none attacks an enemy man and none stands on
+  // the rank before promotion
+  const Bitboard before_promotion = side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  const bool pawns_have_captures = (pawn_reach(side) & occupancy[other_side]) != 0 ||
+                                   (kind_squares[PAWN] & occupancy[side] & before_promotion) != 0;
   const int rays = ray_type[side][PAWN];
-  for (int index = pawn_count[side]; index >= 1; index--) {
+  for (int index = pawns_have_captures ? pawn_count[side] : 0; index >= 1; index--) {
     const int from = pawn_list[side][index];
     const int step = next_square_empty[rays][from][from];
     if (color_board[step] == NO_COLOR && promotion_rank(step)) append(from, step, CAPTURE_PROMOTION_BONUS, QUEEN_PROMOTION);

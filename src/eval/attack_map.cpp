@@ -82,10 +82,11 @@ void map_slider(int colour, int from, uint16_t* map) {
     const Bitboard ray = ray_mask[direction][from];
     const int first = nearest_on_ray(direction, ray & men);
     reach |= ray ^ ray_mask[direction][first];
-    if ((ray & men) == 0 || ends_slider_ray(colour, kind, from, first)) continue;
-    // behind the first man: the next man of the ray, if the ray has one
+    // behind the first man: the next man of the ray, if the ray has two (an
+    // empty ray's search ends on a corner, which has nothing beyond it)
     const Bitboard behind = ray_mask[direction][first] & men;
-    if (behind != 0) mark_relation(colour, kind, first, nearest_on_ray(direction, behind));
+    if (behind != 0 && !ends_slider_ray(colour, kind, from, first))
+      mark_relation(colour, kind, first, nearest_on_ray(direction, behind));
   }
   piece_reach[from] = reach;
   attacked_squares[colour] |= reach;
