@@ -10,15 +10,16 @@ struct Step {
 };
 
 // [direction]: the step of one square, in the order of the direction names.
-constexpr Step direction_steps[DIRECTION_COUNT] = {{1, 0}, {0, 1}, {-1, 1}, {1, 1}, {-1, 0}, {0, -1}, {1, -1}, {-1, -1}};
+constexpr Step direction_steps[DIRECTION_COUNT] = {{1, 0},  {0, 1},  {-1, 1}, {1, 1},
+                                                   {-1, 0}, {0, -1}, {1, -1}, {-1, -1}};
 
 // The eight jumps of a knight.
 constexpr Step knight_jumps[8] = {{-2, 1}, {2, -1}, {2, 1}, {-2, -1}, {-1, 2}, {1, -2}, {1, 2}, {-1, -2}};
 
 constexpr bool on_board(int file, int rank) { return file >= 0 && file < 8 && rank >= 0 && rank < 8; }
 
-constexpr std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> build_ray_masks() {
-  std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> masks{};
+constexpr RayMasks build_ray_masks() {
+  RayMasks masks{};
   for (int direction = 0; direction < DIRECTION_COUNT; direction++)
     for (int square = 0; square < 64; square++) {
       const Step step = direction_steps[direction];
@@ -44,7 +45,7 @@ constexpr std::array<Bitboard, 64> build_leaper_reach(const Step (&jumps)[8]) {
 
 }  // namespace
 
-const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask = build_ray_masks();
+const RayMasks ray_mask = build_ray_masks();
 const std::array<Bitboard, 64> knight_reach = build_leaper_reach(knight_jumps);
 const std::array<Bitboard, 64> king_reach = build_leaper_reach(direction_steps);
 

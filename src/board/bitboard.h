@@ -15,22 +15,26 @@ enum : uint8_t { EAST, NORTH, NORTH_WEST, NORTH_EAST, WEST, SOUTH, SOUTH_EAST, S
 constexpr int DIRECTION_COUNT = 8;
 
 // --- global tables ---
-extern Bitboard occupancy[3];     // [Color]: squares of the colour's men; [NO_COLOR]: the empty squares
-extern Bitboard kind_squares[7];  // [PieceType]: squares of the men of the kind, both colours; [NO_PIECE]: the empty squares
-extern const std::array<std::array<Bitboard, 64>, DIRECTION_COUNT> ray_mask;  // [direction][square]: squares beyond it to the edge
-extern const std::array<Bitboard, 64> knight_reach;  // [square]: squares a knight there jumps to
-extern const std::array<Bitboard, 64> king_reach;    // [square]: squares a king there steps to
-extern const std::array<Bitboard, 64> line_reach;    // [square]: its rank and file, the square excluded
+extern Bitboard occupancy[3];     // [Color]: squares of its men; [NO_COLOR]: the empty squares
+extern Bitboard kind_squares[7];  // [PieceType]: squares of its men, both colours; [NO_PIECE]: the empty squares
+using RayMasks = std::array<std::array<Bitboard, 64>, DIRECTION_COUNT>;
+extern const RayMasks ray_mask;                        // [direction][square]: the squares beyond it to the edge
+extern const std::array<Bitboard, 64> knight_reach;    // [square]: squares a knight there jumps to
+extern const std::array<Bitboard, 64> king_reach;      // [square]: squares a king there steps to
+extern const std::array<Bitboard, 64> line_reach;      // [square]: its rank and file, the square excluded
 extern const std::array<Bitboard, 64> diagonal_reach;  // [square]: its two diagonals, the square excluded
 // [PieceType]: the directions of a bishop, rook or queen in the order of the
 // ray tables' rows (rook east, north, west, south; bishop north-west,
 // north-east, south-east, south-west; the queen both in turn)
 inline constexpr uint8_t slider_directions[8][8] = {
-    {}, {}, {},
+    {},
+    {},
+    {},
     {NORTH_WEST, NORTH_EAST, SOUTH_EAST, SOUTH_WEST},
     {EAST, NORTH, WEST, SOUTH},
     {EAST, NORTH, WEST, SOUTH, NORTH_WEST, NORTH_EAST, SOUTH_EAST, SOUTH_WEST},
-    {}, {},
+    {},
+    {},
 };
 inline constexpr uint8_t slider_direction_count[8] = {0, 0, 0, 4, 4, 8, 0, 0};  // [PieceType]: entries used above
 

@@ -54,7 +54,8 @@ void reference_mark_relation(int colour, int kind, int blocker, int s, Reference
       marks.pin[blocker] = static_cast<int16_t>(s * 256 + kind);
     }
   } else if (!behind_is_own && blocker_is_own) {
-    if (behind > kind && piece_board[blocker] != PAWN && marks.xray[s] < kind) marks.xray[s] = static_cast<int16_t>(kind);
+    if (behind > kind && piece_board[blocker] != PAWN && marks.xray[s] < kind)
+      marks.xray[s] = static_cast<int16_t>(kind);
   } else if (behind_is_own && blocker_is_own) {
     const int front = piece_board[blocker];
     const bool battery = (front == QUEEN && (kind == ROOK || kind == BISHOP)) ||
