@@ -1,5 +1,6 @@
 #include "board/attack.h"
 
+#include "board/bitboard.h"
 #include "board/rays.h"
 
 namespace {
@@ -84,22 +85,23 @@ int16_t square_attacked(int square, int by) {
 
 bool attacked_by_men(int square, int by) {
   if (pawn_attacks[by][square] != 0 || distance[square][piece_list[by][0]] == 1) return true;
-  // each man of `by` on a line or a knight's jump from the square: a knight
-  // attacks, a slider when the squares between are empty. Entry 0 is walked
-  // too: after a king capture (searched from a position whose side not to
-  // move stands in check) another piece takes it, and the board walk still
-  // sees that piece.
-  for (int i = piece_count[by]; i >= 0; i--) {
-    const int from = piece_list[by][i];
-    const int kind = piece_board[from];
-    if (!(lines.reach[square][from] & reach_of_kind[kind])) continue;
-    if (kind == KNIGHT) return true;
-    const int step = lines.step[square][from];
-    int u = square + step;
-    while (u != from && color_board[u] == NO_COLOR) u += step;
-    if (u == from) return true;
-  }
-  return false;
+  // a knight of `by` a jump away, or a slider of `by` as the first man on a
+  // ray from the square: found on the bitboards, which hold the board's men
+  // even where a king capture has reordered the list
+  const Bitboard enemies = occupancy[by];
+  if (knight_reach[square] & kind_squares[KNIGHT] & enemies) return true;
+  const Bitboard men = all_men();
+  const auto first_on_ray_in = [&](int direction, Bitboard sliders) {
+    const Bitboard ray = ray_mask[direction][square];
+    return (ray & sliders & square_bit(nearest_on_ray(direction, ray & men))) != 0;
+  };
+  const Bitboard rooks = (kind_squares[ROOK] | kind_squares[QUEEN]) & enemies & line_reach[square];
+  if (rooks != 0 && (first_on_ray_in(EAST, rooks) || first_on_ray_in(NORTH, rooks) ||
+                     first_on_ray_in(WEST, rooks) || first_on_ray_in(SOUTH, rooks)))
+    return true;
+  const Bitboard bishops = (kind_squares[BISHOP] | kind_squares[QUEEN]) & enemies & diagonal_reach[square];
+  return bishops != 0 && (first_on_ray_in(NORTH_WEST, bishops) || first_on_ray_in(NORTH_EAST, bishops) ||
+                          first_on_ray_in(SOUTH_EAST, bishops) || first_on_ray_in(SOUTH_WEST, bishops));
 }
 
 bool attacked_through(int square, int through, int by) {

@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "board/attack.h"
+#include "board/bitboard.h"
 #include "board/position.h"
 
 GameRecord game_record[GAME_RECORD_SIZE];
@@ -26,6 +27,7 @@ inline void add_pawn_attacks(int colour, int square, int delta) {
 }
 
 inline void put_man(int square, int colour, int type) {
+  move_occupancy(square, color_board[square], piece_board[square], colour, type);
   color_board[square] = colour;
   piece_board[square] = type;
 }

@@ -1,6 +1,7 @@
 #include "board/movegen.h"
 
 #include "board/attack.h"
+#include "board/bitboard.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "board/rays.h"
@@ -56,6 +57,37 @@ inline int capture_score(int from, int to) {
   int score = piece_value[piece_board[to]] - piece_board[from];
   if (to == last_to_square) score += RECAPTURE_BONUS;
   return score;
+}
+
+inline void append_capture(int from, int to) {
+  append(from, to, move_word(from, to) == hash_move ? HASH_MOVE_SCORE : capture_score(from, to), FLAG_CAPTURE);
+}
+
+// The captures of a knight or king: a jump list walk in the ray tables'
+// order, needed only when two or more enemy men stand in reach.
+void append_leaper_captures(int from, int kind, Bitboard reach, int other_side) {
+  const Bitboard targets = reach & occupancy[other_side];
+  if (targets == 0) return;
+  if ((targets & (targets - 1)) == 0) {
+    append_capture(from, lowest_square(targets));
+    return;
+  }
+  const uint8_t* jumps = next_square_blocked[kind][from];
+  for (int u = jumps[from]; u != from; u = jumps[u])
+    if (color_board[u] == other_side) append_capture(from, u);
+}
+
+// The captures of a bishop, rook or queen, one ray at a time in the ray
+// tables' order: the first man of a ray is taken when it is an enemy.
+template <int Kind>
+void append_slider_captures(int from, int other_side) {
+  const Bitboard men = all_men();
+  for (int i = 0; i < slider_direction_count[Kind]; i++) {
+    const int direction = slider_directions[Kind][i];
+    const Bitboard ray = ray_mask[direction][from];
+    const int first = nearest_on_ray(direction, ray & men);
+    if (ray & occupancy[other_side] & square_bit(first)) append_capture(from, first);
+  }
 }
 
 // add_move's work, inlined into the generator's walks.
@@ -175,22 +207,25 @@ void generate_captures(int side) {
   ply_first_move[ply + 1] = ply_first_move[ply];
   for (int index = piece_count[side]; index >= 0; index--) {
     const int from = piece_list[side][index];
-    const int type = piece_board[from];
-    const uint8_t* empty_row = next_square_empty[type][from];
-    const uint8_t* blocked_row = next_square_blocked[type][from];
-    int u = empty_row[from];
-    while (u != from) {
-      if (color_board[u] == NO_COLOR) {
-        u = empty_row[u];
-        continue;
-      }
-      if (color_board[u] == other_side)
-        append(from, u, move_word(from, u) == hash_move ? HASH_MOVE_SCORE : capture_score(from, u), FLAG_CAPTURE);
-      u = blocked_row[u];
-    }
+    const int kind = piece_board[from];
+    if (kind == KNIGHT)
+      append_leaper_captures(from, KNIGHT, knight_reach[from], other_side);
+    else if (kind == BISHOP)
+      append_slider_captures<BISHOP>(from, other_side);
+    else if (kind == ROOK)
+      append_slider_captures<ROOK>(from, other_side);
+    else if (kind == QUEEN)
+      append_slider_captures<QUEEN>(from, other_side);
+    else
+      append_leaper_captures(from, KING, king_reach[from], other_side);
   }
+  // the pawns add nothing when none attacks an enemy man and none stands on
+  // the rank before promotion
+  const Bitboard before_promotion = side == WHITE ? 0x00FF000000000000ULL : 0x000000000000FF00ULL;
+  const bool pawns_have_captures = (pawn_reach(side) & occupancy[other_side]) != 0 ||
+                                   (kind_squares[PAWN] & occupancy[side] & before_promotion) != 0;
   const int rays = ray_type[side][PAWN];
-  for (int index = pawn_count[side]; index >= 1; index--) {
+  for (int index = pawns_have_captures ? pawn_count[side] : 0; index >= 1; index--) {
     const int from = pawn_list[side][index];
     const int step = next_square_empty[rays][from][from];
     if (color_board[step] == NO_COLOR && promotion_rank(step)) append(from, step, CAPTURE_PROMOTION_BONUS, QUEEN_PROMOTION);

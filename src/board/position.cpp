@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "board/bitboard.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 
@@ -125,6 +126,7 @@ void recompute_position() {
     hash_lo ^= key.lo;
     hash_hi ^= key.hi;
   }
+  recompute_occupancy();
 }
 
 void reset_board() {
@@ -157,6 +159,9 @@ bool position_is_consistent() {
   uint8_t saved_files[2][8], saved_rank_sums[2][8], saved_attacks[2][65];
   const uint32_t saved_lo = hash_lo, saved_hi = hash_hi, saved_pawn_key = pawn_hash_key;
   const uint8_t saved_ep = ep_square;
+  Bitboard saved_occupancy[3], saved_kinds[7];
+  std::memcpy(saved_occupancy, occupancy, sizeof occupancy);
+  std::memcpy(saved_kinds, kind_squares, sizeof kind_squares);
   std::memcpy(saved_pieces, piece_list, sizeof piece_list);
   std::memcpy(saved_pawns, pawn_list, sizeof pawn_list);
   std::memcpy(saved_index, piece_index_board, sizeof piece_index_board);
@@ -168,7 +173,9 @@ bool position_is_consistent() {
   bool ok = hash_lo == saved_lo && hash_hi == saved_hi && pawn_hash_key == saved_pawn_key &&
             std::memcmp(saved_files, pawns_on_file, sizeof pawns_on_file) == 0 &&
             std::memcmp(saved_rank_sums, pawn_rank_sum, sizeof pawn_rank_sum) == 0 &&
-            std::memcmp(saved_attacks, pawn_attacks, sizeof pawn_attacks) == 0;
+            std::memcmp(saved_attacks, pawn_attacks, sizeof pawn_attacks) == 0 &&
+            std::memcmp(saved_occupancy, occupancy, sizeof occupancy) == 0 &&
+            std::memcmp(saved_kinds, kind_squares, sizeof kind_squares) == 0;
   for (int colour = 0; colour < 2; colour++) {
     // A king capture (searched from a position whose side not to move stands
     // in check) drops the king's entry 0 and shifts the list down; taking it
@@ -216,6 +223,8 @@ struct StateBlock {
 const StateBlock position_state[] = {
     {piece_board, sizeof piece_board},
     {color_board, sizeof color_board},
+    {occupancy, sizeof occupancy},
+    {kind_squares, sizeof kind_squares},
     {piece_list, sizeof piece_list},
     {piece_count, sizeof piece_count},
     {pawn_list, sizeof pawn_list},

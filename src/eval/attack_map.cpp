@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "board/bitboard.h"
 #include "board/position.h"
 #include "board/rays.h"
 
@@ -10,6 +11,8 @@ uint16_t attack_map[2][64];
 int16_t pin_info[64];
 int16_t xray_info[64];
 uint16_t battery_info[64];
+Bitboard piece_reach[64];
+Bitboard attacked_squares[2];
 const uint16_t attack_kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_ROOK, ATK_QUEEN, ATK_KING, 0};
 
 namespace {
@@ -19,13 +22,9 @@ inline void add_attack(uint16_t& word, uint16_t bit) {
   word = static_cast<uint16_t>((word + 1) | bit);
 }
 
-// King and knight: every square of the walk is attacked (both ray tables give
-// the same chain for these two kinds).
-void map_leaper(int kind, int from, uint16_t* map) {
-  const uint16_t bit = attack_kind_bit[kind];
-  for (int s = next_square_blocked[kind][from][from]; s != from; s = next_square_blocked[kind][from][s]) {
-    add_attack(map[s], bit);
-  }
+// One more attacker of the kind on every square of the set.
+void add_attacks(Bitboard squares, uint16_t bit, uint16_t* map) {
+  for (; squares != 0; squares &= squares - 1) add_attack(map[lowest_square(squares)], bit);
 }
 
 // A first man met by a slider that ends the ray: no pin, x-ray or battery can
@@ -71,47 +70,38 @@ void mark_relation(int colour, int kind, int blocker, int s) {
 }
 
 // Bishop, rook or queen: direct attacks up to the first man of each ray, and
-// the marks between that man and the next one behind it.
-void map_slider(int colour, int kind, int from, uint16_t* map) {
-  const uint16_t bit = attack_kind_bit[kind];
-  const uint8_t* empty_row = next_square_empty[kind][from];
-  const uint8_t* blocked_row = next_square_blocked[kind][from];
-  int s = empty_row[from];
-  while (s != from) {
-    // attacked up to the first man; past an empty last square of a ray the
-    // walk goes straight on into the next ray
-    add_attack(map[s], bit);
-    if (color_board[s] == NO_COLOR) {
-      s = empty_row[s];
-      continue;
-    }
-    const int along = empty_row[s];
-    if (ends_slider_ray(colour, kind, from, s) || along == blocked_row[s]) {
-      s = blocked_row[s];
-      continue;
-    }
-    // behind the first man: the next man of the ray, if the ray has one
-    const int blocker = s;
-    s = along;
-    for (;;) {
-      if (color_board[s] != NO_COLOR) {
-        mark_relation(colour, kind, blocker, s);
-        s = blocked_row[s];
-        break;
-      }
-      const int next = empty_row[s];
-      const bool last_of_ray = next == blocked_row[s];
-      s = next;
-      if (last_of_ray) break;
-    }
+// the marks between that man and the next one behind it. One instance per
+// kind, so that each direction's nearest-man search is fixed at compile time.
+template <int Kind>
+void map_slider(int colour, int from, uint16_t* map) {
+  constexpr int kind = Kind;
+  const Bitboard men = all_men();
+  Bitboard reach = 0;
+  for (int i = 0; i < slider_direction_count[kind]; ++i) {
+    const int direction = slider_directions[kind][i];
+    const Bitboard ray = ray_mask[direction][from];
+    const int first = nearest_on_ray(direction, ray & men);
+    reach |= ray ^ ray_mask[direction][first];
+    // behind the first man: the next man of the ray, if the ray has two (an
+    // empty ray's search ends on a corner, which has nothing beyond it)
+    const Bitboard behind = ray_mask[direction][first] & men;
+    if (behind != 0 && !ends_slider_ray(colour, kind, from, first))
+      mark_relation(colour, kind, first, nearest_on_ray(direction, behind));
   }
+  piece_reach[from] = reach;
+  attacked_squares[colour] |= reach;
+  add_attacks(reach, attack_kind_bit[kind], map);
 }
 
 }  // namespace
 
 void map_king_attacks(int colour, uint16_t* map) {
   std::memset(map, 0, 64 * sizeof map[0]);
-  map_leaper(KING, piece_list[colour][0], map);
+  const int king = piece_list[colour][0];
+  for (int s = next_square_blocked[KING][king][king]; s != king; s = next_square_blocked[KING][king][s]) {
+    add_attack(map[s], ATK_KING);
+  }
+  attacked_squares[colour] = king_reach[king];
 }
 
 void map_piece_attacks(int colour, uint16_t* map) {
@@ -119,9 +109,15 @@ void map_piece_attacks(int colour, uint16_t* map) {
     const int from = piece_list[colour][i];
     const int kind = piece_board[from];
     if (kind == KNIGHT) {
-      map_leaper(KNIGHT, from, map);
-    } else if (kind == BISHOP || kind == ROOK || kind == QUEEN) {
-      map_slider(colour, kind, from, map);
+      piece_reach[from] = knight_reach[from];
+      attacked_squares[colour] |= knight_reach[from];
+      add_attacks(knight_reach[from], ATK_KNIGHT, map);
+    } else if (kind == BISHOP) {
+      map_slider<BISHOP>(colour, from, map);
+    } else if (kind == ROOK) {
+      map_slider<ROOK>(colour, from, map);
+    } else if (kind == QUEEN) {
+      map_slider<QUEEN>(colour, from, map);
     }
   }
 }

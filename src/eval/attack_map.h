@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "board/bitboard.h"
+
 // --- constants: attacker-kind bits in the high byte of a map word ---
 constexpr uint16_t ATK_KING = 0x0100;
 constexpr uint16_t ATK_QUEEN = 0x0200;
@@ -18,6 +20,8 @@ extern uint16_t attack_map[2][64];      // [colour][square]: attacker count + ki
 extern int16_t pin_info[64];            // [square]: kind of the man behind, or its square * 256 + attacker kind
 extern int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
 extern uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
+extern Bitboard piece_reach[64];        // [square]: squares the knight, bishop, rook or queen there attacks in the maps
+extern Bitboard attacked_squares[2];    // [colour]: squares whose map word is not 0
 extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that attacker (0 for none)
 
 // Number of attackers in a map word.

@@ -114,7 +114,7 @@ int16_t bishop_term(int square) {
   // pins
   int value = pinned_piece_penalty(square);
   // mobility, trapped bishop, reach
-  const int reach = mobility_walk(square, BISHOP, KNIGHT);
+  const int reach = mobility_walk(square, KNIGHT);
   const int safe = safe_mobility[square];
   if (safe == 0 && rank_from_side(colour, square) >= TRAPPED_FROM_RANK)
     safety_score[colour] -= trapped_bishop_cost(colour, square);

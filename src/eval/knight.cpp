@@ -116,7 +116,7 @@ int16_t knight_term(int square) {
   bool outpost_knight = false;
   value += outpost_value(colour, square, outpost_knight);
   // mobility and trapped knight
-  mobility_walk(square, KNIGHT, KNIGHT);
+  mobility_walk(square, KNIGHT);
   const int safe = safe_mobility[square];
   if (safe == 0 && !outpost_knight && rank_from_side(colour, square) >= TRAPPED_FROM_RANK)
     safety_score[colour] -= trapped_knight_cost(colour, square);
@@ -134,7 +134,7 @@ int16_t knight_term(int square) {
 int16_t endgame_knight_term(int square) {
   const int colour = color_board[square];
   int value = ENDGAME_PIN_WEIGHT * pinned_piece_penalty(square);
-  mobility_walk(square, KNIGHT, KNIGHT);
+  mobility_walk(square, KNIGHT);
   const int safe = safe_mobility[square];
   if (safe == 0) {
     value -= ENDGAME_NO_SAFE_SQUARE;

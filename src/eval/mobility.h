@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "board/bitboard.h"
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
@@ -31,14 +32,14 @@ extern uint8_t safe_mobility[64];  // [piece square]: attacked squares that are 
 extern uint8_t free_mobility[64];  // [piece square]: own men the piece defends
 
 // --- functions ---
-// Walks every square the piece on square attacks (stopping at the first man
-// of each ray) and fills safe_mobility and free_mobility for that square.
-// An enemy man of kind lowest_safe_kind or higher is always a safe target;
-// any other square not holding an own man is safe when no enemy pawn attacks
-// it and the own pawn and piece attacks on it outnumber the enemy piece
-// attacks. Returns the number of squares visited. Inline: each caller walks
-// one kind, and the walk is the hottest loop of the evaluation.
-inline int mobility_walk(int square, int kind, int lowest_safe_kind) {
+// Counts the squares the piece on square attacks in the attack maps (its
+// piece_reach: up to the first man of each ray) and fills safe_mobility and
+// free_mobility for that square. An enemy man of kind lowest_safe_kind or
+// higher is always a safe target; any other square not holding an own man is
+// safe when no enemy pawn attacks it and the own pawn and piece attacks on it
+// outnumber the enemy piece attacks. Returns the number of squares attacked.
+// Inline: it is the hottest part of the piece terms.
+inline int mobility_walk(int square, int lowest_safe_kind) {
   const int own = color_board[square], enemy = own ^ 1;
   const uint8_t* own_pawns = pawn_attacks[own];
   const uint8_t* enemy_pawns = pawn_attacks[enemy];
@@ -49,26 +50,20 @@ inline int mobility_walk(int square, int kind, int lowest_safe_kind) {
     return enemy_pawns[target] == 0 &&
            own_pawns[target] + attack_count(own_map[target]) > attack_count(enemy_map[target]);
   };
-  const uint8_t* empty_next = next_square_empty[kind][square];
-  const uint8_t* blocked_next = next_square_blocked[kind][square];
-  int visited = 0, safe = 0, defended = 0;
-  int target = empty_next[square];
-  while (target != square) {
-    ++visited;
-    if (color_board[target] == NO_COLOR) {
-      if (is_safe_square(target)) ++safe;
-      target = empty_next[target];
-    } else {
-      if (color_board[target] == own)
-        ++defended;
-      else if (piece_board[target] >= lowest_safe_kind || is_safe_square(target))
-        ++safe;
-      target = blocked_next[target];
-    }
+  const Bitboard reach = piece_reach[square];
+  // an empty square attacked by no enemy man is safe (the piece itself
+  // attacks it); only those the enemy pieces attack need the count
+  const Bitboard empty = reach & occupancy[NO_COLOR] & ~pawn_reach(enemy);
+  int safe = count_squares(empty & ~attacked_squares[enemy]);
+  for (Bitboard contested = empty & attacked_squares[enemy]; contested != 0; contested &= contested - 1)
+    safe += is_safe_square(lowest_square(contested));
+  for (Bitboard targets = reach & occupancy[enemy]; targets != 0; targets &= targets - 1) {
+    const int target = lowest_square(targets);
+    safe += piece_board[target] >= lowest_safe_kind || is_safe_square(target);
   }
   safe_mobility[square] = static_cast<uint8_t>(safe);
-  free_mobility[square] = static_cast<uint8_t>(defended);
-  return visited;
+  free_mobility[square] = static_cast<uint8_t>(count_squares(reach & occupancy[own]));
+  return count_squares(reach);
 }
 
 // Clears the piece terms' per-evaluation scratch: the bishop square-colour

@@ -55,7 +55,7 @@ int16_t queen_term(int square) {
   // pins
   int value = pinned_piece_penalty(square);
   // mobility
-  mobility_walk(square, QUEEN, QUEEN);
+  mobility_walk(square, QUEEN);
   const int safe = safe_mobility[square];
   if (safe <= LOW_MOBILITY_MAX && rank >= LOW_MOBILITY_FROM_RANK) {
     const int penalty = LOW_MOBILITY_PER_SQUARE * (safe - LOW_MOBILITY_BASE);

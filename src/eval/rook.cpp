@@ -118,7 +118,7 @@ int16_t rook_term(int square) {
   // pins
   int value = pinned_piece_penalty(square);
   // mobility
-  mobility_walk(square, ROOK, ROOK);
+  mobility_walk(square, ROOK);
   const int safe = safe_mobility[square];
   const bool rook_file = file == 0 || file == 7;
   if (safe <= LOW_MOBILITY_MAX && ((rook_file && game_phase >= 1) || rank >= LOW_MOBILITY_FROM_RANK))
@@ -184,7 +184,7 @@ int16_t endgame_rook_term(int square) {
   const int file = file_of(square), rank = rank_from_side(colour, square);
   int value = ENDGAME_PIN_WEIGHT * pinned_piece_penalty(square);
   // mobility
-  mobility_walk(square, ROOK, ROOK);
+  mobility_walk(square, ROOK);
   const int safe = safe_mobility[square];
   if (safe <= LOW_MOBILITY_MAX)
     value += ENDGAME_LOW_MOBILITY_PER_SQUARE * (safe - ENDGAME_LOW_MOBILITY_BASE);

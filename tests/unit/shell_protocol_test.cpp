@@ -204,6 +204,7 @@ TEST(SetBoardFromFen, RefusedTextLeavesPositionAndGameRecordAsTheyWere) {
     EXPECT_EQ(printed([&] { EXPECT_EQ(set_board_from_fen(fen), 0); }),
               std::string("Error (invalid FEN): ") + fen + "\n");
     EXPECT_TRUE(Snapshot::take() == before) << fen;
+    EXPECT_TRUE(position_is_consistent()) << fen;  // the bitboards came back with the boards
     EXPECT_EQ(book_allowed, 1) << fen;
   }
   // the game goes on: a capture, and both moves taken back to the start
