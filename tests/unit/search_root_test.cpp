@@ -61,7 +61,7 @@ TEST_F(Root, ADrawingThirdRepetitionIsMarkedPlayedAndEndsTheGame) {
   EXPECT_NE(root_move->flags & ROOT_DRAW, 0u);
   EXPECT_EQ(root_move->score, 0);
   EXPECT_EQ(game_over, 1);
-  EXPECT_EQ(side_to_move, WHITE);
+  EXPECT_EQ(side_to_move, BLACK) << "the move was made: black is to move";
 }
 
 TEST_F(Root, TheAnalysisLeavesALegalPrincipalVariationAndTheBoardUnchanged) {
