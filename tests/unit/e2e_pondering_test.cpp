@@ -3,10 +3,12 @@
 // stopped the pondering run afterwards.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 
 #include "engine_process.h"
+#include "search_test_fixture.h"
 
 namespace {
 
@@ -75,5 +77,47 @@ INSTANTIATE_TEST_SUITE_P(E2E, PonderingUnder, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& tested) {
                            return std::string(tested.param ? "ProtocolTwo" : "ProtocolOne");
                          });
+
+// The engine, white to move in the initial position, told to expect e2e4:
+// it plays nothing and ponders as black on the move. Returns the hint.
+std::optional<std::string> ponder_on_e2e4(Game& game, const std::string& level) {
+  game.engine.send(level);
+  game.engine.send("ponder e2e4");
+  return game.engine.read_line(10000);
+}
+
+TEST(Pondering, AHitWithTheClocksAnswersAtOnceAndReadsTheMoveOnce) {
+  Game game(false);
+  ASSERT_EQ(ponder_on_e2e4(game, "level 40 5 0"), "Hint: e2e4");
+  const auto sent = std::chrono::steady_clock::now();
+  game.engine.send_raw("time 30000\notim 29000\ne2e4\n");
+  const std::optional<std::string> reply = game.move_line();
+  ASSERT_TRUE(reply.has_value()) << game.engine.output();
+  // a search of its own on 5 minutes for 40 moves would take about 7 seconds
+  EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 4.0);
+  EXPECT_EQ(reply->rfind("2. ... ", 0), 0u) << *reply;
+  const std::string log = game.finish();
+  EXPECT_NE(log.find("\nI: time 30000\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nI: otim 29000\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nMove entered during PONDERING: White: e2e4\nCBuf: \n"), std::string::npos) << log;
+  EXPECT_NE(log.find("\nBlack: " + Game::move_of(*reply) + "\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("\nWhite: e2e4\n"), std::string::npos) << log;  // not made a second time
+  EXPECT_EQ(log.find("\ne2e4\n"), std::string::npos) << log;         // nor refused as a line
+}
+
+TEST(Pondering, AMissTakesTheExpectedMoveBackAndAnswersTheMoveMade) {
+  Game game(false);
+  ASSERT_EQ(ponder_on_e2e4(game, "level 40 0:20 0"), "Hint: e2e4");
+  game.engine.send("d2d4");
+  const std::optional<std::string> reply = game.move_line();
+  ASSERT_TRUE(reply.has_value()) << game.engine.output();
+  EXPECT_EQ(reply->rfind("2. ... ", 0), 0u) << *reply;
+  const std::string log = game.finish();
+  EXPECT_NE(log.find("Unexpected move entered during PONDERING: White: d2d4\nWhite: d2d4\n"), std::string::npos)
+      << log;
+  // the reply is legal after 1.d4, with e2e4 no longer on the board
+  new_game();
+  EXPECT_TRUE(search_test::play_moves("d2d4 " + Game::move_of(*reply))) << *reply;
+}
 
 }  // namespace
