@@ -19,4 +19,6 @@ struct MoveEntry {
 };
 
 inline Move move_word(int from, int to) { return static_cast<Move>(from << 6 | to); }
-inline bool is_promotion(uint32_t flags) { return (flags & ~0x07u) == FLAG_PROMOTION; }
+// The promotion bit alone: a root entry adds its marks (ROOT_GIVES_CHECK,
+// ROOT_THREAT, ...) to the flag word and still is a promotion.
+inline bool is_promotion(uint32_t flags) { return (flags & FLAG_PROMOTION) != 0; }

@@ -184,7 +184,11 @@ int book_probe(int from, int to, int k, int side) {
   uint32_t wins, losses;
   mover_results(c, side, &wins, &losses);
   unsigned p = score_percentage(wins, c.draws, games);
-  c.performance = static_cast<uint16_t>(rating_difference_table[p] + c.opponent_rating);
+  // computed signed and floored at 0: kept in 16 bits, a low result against
+  // opponents rated below 874 would wrap to about 65000 and make a move that
+  // lost every game the favourite
+  const int performance = rating_difference_table[p] + c.opponent_rating;
+  c.performance = static_cast<uint16_t>(performance < 0 ? 0 : performance);
   c.chosen = 0;
   c.check = BOOK_NO_CHECK;
   c.weight = 0;

@@ -81,18 +81,6 @@ int promotion_square(int colour, int file) { return colour == WHITE ? file + 56 
 // Step of a colour's pawns toward promotion.
 int forward(int colour) { return colour == WHITE ? 8 : -8; }
 
-int files_with_pawns(int colour) {
-  int files = 0;
-  for (int f = 0; f < 8; ++f) files += pawns_on_file[colour][f] != 0;
-  return files;
-}
-
-int first_pawn_file(int colour) {
-  for (int f = 0; f < 8; ++f)
-    if (pawns_on_file[colour][f]) return f;
-  return 0;
-}
-
 // The colour's only piece, when it has exactly one and it is of that kind.
 bool only_piece_is(int colour, int kind) {
   return piece_count[colour] == 1 && piece_board[piece_list[colour][1]] == kind;

@@ -231,3 +231,15 @@ int front_pawn_square(int colour, int file) {
   const int s = scan_front_pawn(colour, file);
   return s < 0 ? 0 : s;
 }
+
+int files_with_pawns(int colour) {
+  int files = 0;
+  for (int f = 0; f < 8; ++f) files += pawns_on_file[colour][f] != 0;
+  return files;
+}
+
+int first_pawn_file(int colour) {
+  for (int f = 0; f < 8; ++f)
+    if (pawns_on_file[colour][f]) return f;
+  return 0;
+}

@@ -36,3 +36,7 @@ int rear_pawn_rank(int colour, int file);
 // Square of the colour's most advanced pawn on the file (see the .cpp for an
 // empty file).
 int front_pawn_square(int colour, int file);
+// Number of files holding a pawn of the colour.
+int files_with_pawns(int colour);
+// The colour's leftmost file (a = 0) holding a pawn, 0 when it has none.
+int first_pawn_file(int colour);

@@ -105,18 +105,6 @@ bool is_dark(int square) { return ((square >> 3) + (square & 7)) % 2 == 0; }
 
 int stronger_colour() { return total_material[WHITE] > total_material[BLACK] ? WHITE : BLACK; }
 
-int files_with_pawns(int colour) {
-  int files = 0;
-  for (int f = 0; f < 8; ++f) files += pawns_on_file[colour][f] != 0;
-  return files;
-}
-
-int first_pawn_file(int colour) {
-  for (int f = 0; f < 8; ++f)
-    if (pawns_on_file[colour][f]) return f;
-  return 0;
-}
-
 // Takes a pawn of the colour off the board, with its pawn attacks, and puts
 // it back. A square that does not hold such a pawn is left alone, so the
 // board comes back exactly as it was whatever square is named.

@@ -78,5 +78,8 @@ void finish_think(int side, bool book_move) {
   game_record[game_ply].book_flag = book_move ? 1 : 0;
   keep_clocks(side);
   if ((m.flags & ROOT_DRAW) || game_ply == GAME_PLY_LIMIT) game_over = 1;
-  else if (played) side_to_move = static_cast<uint8_t>(side ^ 1);
+  // a played move passes the turn even when it draws: the interface may go
+  // on, and the engine must then neither move the opponent's men on go nor
+  // refuse the opponent's move
+  if (played) side_to_move = static_cast<uint8_t>(side ^ 1);
 }

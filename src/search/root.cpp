@@ -265,13 +265,16 @@ void search_first_move(MoveEntry& m, int i) {
     add_reserve_share(6);
   }
   new_best(m, i, s);
-  if (iteration_depth > 2 && word_of(m) != R.iteration_best[iteration_depth - 1]) R.stable = false;
   print_line(R.alpha_w, REPORT_NEW_BEST);
 }
 
 // A later move becomes the iteration's best with s.
 void later_move_best(MoveEntry& m, int i, int s) {
   if (time_extension && (s > R.p1 - 25 || s > 100)) time_extension = 0;
+  // The best move changed: only a later move can differ from the previous
+  // iteration's best, which every iteration searches first. Marking it here,
+  // not at the first move, lets the time rules for an unstable best move run.
+  if (iteration_depth > 2 && word_of(m) != R.iteration_best[iteration_depth - 1]) R.stable = false;
   new_best(m, i, s);
   print_line(s, REPORT_NEW_BEST);
 }

@@ -105,10 +105,8 @@ void look_at_input() {
   else if (!abort_search) stop_requested = 1;
 }
 
-// Puts a word back as a line of its own after the whole lines already
-// waiting and before a line still arriving. Drops the rest of a cut line now,
-// waiting for its line feed as read_line waits for a line's end: a line
-// handed back must not be taken for that rest.
+// Drops the rest of a cut line now, waiting for its line feed as read_line
+// waits for a line's end: a line handed back must not be taken for that rest.
 static void finish_cut_line() {
   for (;;) {
     drop_line_rest();
@@ -120,33 +118,28 @@ static void finish_cut_line() {
   }
 }
 
-static void hand_back(const char* word) {
+// Puts text back as a line of its own in front of everything waiting, in
+// both protocols: the line it came from was sent before every line read
+// after it, and commands run in the order they were sent (a remove handed
+// back behind a move sent after it would take back the wrong moves).
+static void hand_back(const char* text) {
   finish_cut_line();
-  const size_t used = std::strlen(pending_input), length = std::strlen(word);
+  const size_t used = std::strlen(pending_input), length = std::strlen(text);
   if (used + length + 1 > INPUT_SIZE - 1) return;
-  // a line still arriving would run into the word: it goes in front of that line
-  const char* last_line_feed = std::strrchr(pending_input, '\n');
-  const size_t at = last_line_feed == nullptr ? 0 : static_cast<size_t>(last_line_feed - pending_input) + 1;
-  std::memmove(pending_input + at + length + 1, pending_input + at, used - at + 1);
-  std::memcpy(pending_input + at, word, length);
-  pending_input[at + length] = '\n';
+  std::memmove(pending_input + length + 1, pending_input, used + 1);
+  std::memcpy(pending_input, text, length);
+  pending_input[length] = '\n';
 }
 
-// Protocol 2 counts on the order of commands (ping) and sends commands whose
-// arguments matter (setboard): the line from its k-th word on goes back in
-// front of the input already waiting.
-static void hand_back_in_order(const char* line, int k) {
-  finish_cut_line();
+// The line from its k-th word on: protocol 2 sends commands whose arguments
+// matter (setboard, ping), so the whole rest of the line goes back.
+static const char* words_from(const char* line, int k) {
   const char* rest = line;
   for (int i = 0; i <= k; ++i) {
     rest += std::strspn(rest, " ;");
     if (i < k) rest += std::strcspn(rest, " ;");
   }
-  const size_t used = std::strlen(pending_input), length = std::strlen(rest);
-  if (used + length + 1 > INPUT_SIZE - 1) return;
-  std::memmove(pending_input + length + 1, pending_input, used + 1);
-  std::memcpy(pending_input, rest, length);
-  pending_input[length] = '\n';
+  return rest;
 }
 
 void handle_background_input() {
@@ -207,8 +200,7 @@ void handle_background_input() {
       }
       write_log("Unexpected move entered during PONDERING: %s: %s\n", mover, word);
       stop_requested = 1;
-      if (protocol_version >= 2) hand_back_in_order(poll_line, k);
-      else hand_back(word);
+      hand_back(protocol_version >= 2 ? words_from(poll_line, k) : word);
       return;
     }
     write_log("I: %s\n", poll_line);

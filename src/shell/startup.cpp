@@ -93,6 +93,8 @@ int engine_main(int argc, char** argv) {
       print_table_sizes(n, s);
     }
     if (tt_mask == NOTICE_TRIGGER - 1) {
+      // two lines: who wrote the program, then how it may be passed on
+      std::printf("Vornak %s, a chess engine written by the Vornak developers\n", version_text);
       std::printf("telluser Vornak %s, a chess engine; free software under the GNU General Public "
                   "License, version 3 or later\n",
                   version_text);

@@ -210,3 +210,83 @@ TEST(Bounds, AListNeverPassesTheEndOfTheMoveStack) {
   ply_first_move[1] = 0;
   EXPECT_TRUE(move_stack_has_room());
 }
+
+namespace {
+
+// A colour's piece or pawn list in its order (entry 0, the king, left out),
+// checked against piece_index_board.
+std::vector<int> in_order(const uint8_t* list, int count) {
+  std::vector<int> squares(list + 1, list + 1 + count);
+  for (int i = 1; i <= count; i++) EXPECT_EQ(piece_index_board[list[i]], i) << "square " << int(list[i]);
+  return squares;
+}
+std::vector<int> without(std::vector<int> squares, int square) {
+  squares.erase(std::find(squares.begin(), squares.end(), square));
+  return squares;
+}
+std::vector<int> with(std::vector<int> squares, int square) {
+  squares.push_back(square);
+  return squares;
+}
+std::vector<int> moved(std::vector<int> squares, int from, int to) {
+  *std::find(squares.begin(), squares.end(), from) = to;
+  return squares;
+}
+
+}  // namespace
+
+// Move order follows the lists: a man taken off is cut out with the order of
+// the rest kept, a man put back (the victim on unmake, the pawn of an undone
+// promotion) goes to the end, and a man that moves keeps its place.
+TEST(MakeUnmake, ListOrderAfterACaptureAPromotionAndAnEnPassantCapture) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    int from, to;
+    uint32_t flags;
+    int victim;  // square of the man taken
+  };
+  const Case cases[] = {
+      // the queen (third of four white pieces) takes the bishop between knight and rook
+      {"capture", "4k2R/8/2n1b1r1/8/4Q3/8/8/R3K2N w - - 0 1", 28, 44, FLAG_CAPTURE, 44},
+      // the b-pawn, between the a- and h-pawns, takes the rook between a6 and h8
+      {"promotion", "2r1k2n/1P5P/n7/8/8/8/P7/4K3 w - - 0 1", 49, 58, FLAG_PROMOTION, 58},
+      // the e-pawn, between a2 and g6, takes the d-pawn between b4 and h7
+      {"en passant", "4k3/7p/6P1/3pP3/1p6/8/P7/4K3 w - d6 0 1", 36, 43, FLAG_EP, 35},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    new_game();
+    set(c.fen);
+    const std::vector<int> pieces = in_order(piece_list[WHITE], piece_count[WHITE]);
+    const std::vector<int> pawns = in_order(pawn_list[WHITE], pawn_count[WHITE]);
+    const std::vector<int> their_pieces = in_order(piece_list[BLACK], piece_count[BLACK]);
+    const std::vector<int> their_pawns = in_order(pawn_list[BLACK], pawn_count[BLACK]);
+    const bool pawn_victim = piece_board[c.victim] == PAWN;
+    ASSERT_NE(std::find(pawn_victim ? their_pawns.begin() : their_pieces.begin(),
+                        pawn_victim ? their_pawns.end() - 1 : their_pieces.end() - 1, c.victim),
+              pawn_victim ? their_pawns.end() - 1 : their_pieces.end() - 1)
+        << "the victim must not be last in its list";
+    const MoveEntry m = find_move(WHITE, c.from, c.to, c.flags);
+    const bool promotion = is_promotion(m.flags);
+    const bool pawn_move = piece_board[c.from] == PAWN;
+
+    make_move(WHITE, m);
+    EXPECT_EQ(in_order(piece_list[WHITE], piece_count[WHITE]),
+              promotion ? with(pieces, c.to) : pawn_move ? pieces : moved(pieces, c.from, c.to));
+    EXPECT_EQ(in_order(pawn_list[WHITE], pawn_count[WHITE]),
+              promotion ? without(pawns, c.from) : pawn_move ? moved(pawns, c.from, c.to) : pawns);
+    EXPECT_EQ(in_order(piece_list[BLACK], piece_count[BLACK]),
+              pawn_victim ? their_pieces : without(their_pieces, c.victim));
+    EXPECT_EQ(in_order(pawn_list[BLACK], pawn_count[BLACK]),
+              pawn_victim ? without(their_pawns, c.victim) : their_pawns);
+
+    unmake_move(WHITE, m);
+    EXPECT_EQ(in_order(piece_list[WHITE], piece_count[WHITE]), pieces);
+    EXPECT_EQ(in_order(pawn_list[WHITE], pawn_count[WHITE]), promotion ? with(without(pawns, c.from), c.from) : pawns);
+    EXPECT_EQ(in_order(piece_list[BLACK], piece_count[BLACK]),
+              pawn_victim ? their_pieces : with(without(their_pieces, c.victim), c.victim));
+    EXPECT_EQ(in_order(pawn_list[BLACK], pawn_count[BLACK]),
+              pawn_victim ? with(without(their_pawns, c.victim), c.victim) : their_pawns);
+  }
+}

@@ -476,4 +476,25 @@ TEST(BookChoice, TheChosenMoveGoesFirstInTheRootListAndStopsTheSearch) {
   abort_search = 0;
 }
 
+TEST(BookChoice, AMoveThatLostEveryGameAmongLowRatedPlayersGetsNoWeight) {
+  // d2d4 lost all its games between players rated 600: its performance,
+  // 600 - 874, is 0, not a 16-bit wrap to 65162 that would make it the
+  // favourite and take every weight from e2e4, which won all of its games
+  new_game();
+  BookFiles files(std::vector<TestRecord>{{key_after(WHITE, "e2e4"), 10, 0, 0, 2000, 2000, BLACK},
+                                         {key_after(WHITE, "d2d4"), 0, 10, 0, 600, 600, BLACK}});
+  const std::vector<BookLine> lines = {{"e2e4", 0, 0, 0, 0}, {"d2d4", 0, 0, 0, 0}};
+  collect(WHITE, lines);
+  ASSERT_EQ(book_move_count, 2);
+  EXPECT_EQ(weigh_book_moves(), 100);
+  EXPECT_EQ(book_moves[1].move, word_of("e2e4"));
+  EXPECT_EQ(book_moves[1].performance, 2874);
+  EXPECT_EQ(book_moves[1].weight, 100);
+  EXPECT_EQ(book_moves[2].performance, 0);
+  EXPECT_EQ(book_moves[2].weight, 0);
+  collect(WHITE, lines);
+  EXPECT_EQ(choose_book_move(WHITE, 1), word_of("e2e4"));
+  abort_search = 0;
+}
+
 }  // namespace

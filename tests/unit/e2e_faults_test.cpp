@@ -275,7 +275,7 @@ TEST(Faults, OverlongLineWhilePonderingIsCutWithoutRunningItsRest) {
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(10000, false), 0);
   EXPECT_EQ(engine.output().find("pong 99"), std::string::npos) << engine.output();
-  // the handed-back word still runs (after the lines read before it)
+  // the handed-back word still runs, before the lines sent after it
   EXPECT_EQ(count_of(engine.output(), "Hint: e2e4\n"), 2u) << engine.output();
 }
 

@@ -65,7 +65,7 @@ TEST(Startup, RejectedTableSizeTouchesNoFile) {
   EXPECT_FALSE(engine.file_exists("book.dat"));
 }
 
-TEST(Startup, NoticeArgumentPrintsOneTelluserLine) {
+TEST(Startup, NoticeArgumentPrintsTheAuthorshipLineAndOneTelluserLine) {
   EngineProcess engine;
   engine.write_config();
   engine.start({"4242", "60000", "x"});
@@ -76,6 +76,11 @@ TEST(Startup, NoticeArgumentPrintsOneTelluserLine) {
   ASSERT_NE(notice, std::string::npos) << out;
   EXPECT_NE(out.find("License", notice), std::string::npos);
   EXPECT_EQ(out.find("telluser", notice + 1), std::string::npos);
+  // the authorship line comes right before it
+  const size_t authorship = out.rfind('\n', notice - 2);
+  EXPECT_EQ(out.substr(authorship + 1, notice - authorship - 1),
+            "Vornak ONYX v1.0, a chess engine written by the Vornak developers\n")
+      << out;
 }
 
 TEST(Startup, OneShotSetboardGreetsSearchesAndEndsWithoutInput) {

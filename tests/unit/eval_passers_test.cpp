@@ -85,7 +85,7 @@ TEST_F(PassedPawns, KingCatchesPawn) {
       {"5k2/8/3K4/8/4P3/8/8/8 w - - 0 1", "e4", WHITE, WHITE, 1},  // the enemy king is nearer
       // rook file: an equal race goes to the defender
       {"2k5/8/1K6/P7/8/8/8/8 w - - 0 1", "a5", WHITE, WHITE, 1},
-      {"2k5/1K6/8/P7/8/8/8/8 w - - 0 1", "a5", WHITE, WHITE, 0},
+      {"1K6/8/2k5/P7/8/8/8/8 w - - 0 1", "a5", WHITE, WHITE, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fen);

@@ -77,7 +77,7 @@ TEST_F(PawnEndings, MaterialThatCannotWinIsADraw) {
       "8/8/3k4/8/8/8/8/2NNK3 b - - 0 1",      // two knights, bare side to move
       "8/8/3k4/8/8/8/8/2B1K3 w - - 0 1",      // lone bishop
       "8/8/3kn3/8/8/8/8/2B1K3 w - - 0 1",     // minor against minor
-      "8/8/3kr3/8/8/8/8/3RK3 w - - 0 1",      // rook against rook
+      "8/8/2k2r2/8/8/8/8/3RK3 w - - 0 1",     // rook against rook
   };
   for (const char* fen : drawn) {
     uint8_t exact = 0;
@@ -96,7 +96,7 @@ TEST_F(PawnEndings, LoneKingIsDrivenToTheEdge) {
       {"8/8/8/4k3/8/8/8/R3K3 w - - 0 1", 495 + 210 + 10 - 3 * 4},
       {"8/8/8/4k3/8/8/8/R3K3 b - - 0 1", -(495 + 210 + 10 - 3 * 4)},
       {"k7/8/2K5/8/8/8/8/7R w - - 0 1", 495 + 210 + 75 - 3 * 2},
-      {"8/8/8/8/8/1k6/8/3QK3 w - - 0 1", 990 + 210 + 40 - 3 * 3},
+      {"8/8/8/8/8/1k6/8/4K2Q w - - 0 1", 990 + 210 + 40 - 3 * 3},
       {"8/8/8/8/8/8/6r1/K1k5 b - - 0 1", 495 + 210 + 75 - 3 * 2},  // black rook, white king cornered
   };
   for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(PawnEndings, DefendedPiecesAgainstMore) {
       // a bishop may stray
       {"8/8/8/3k4/8/8/8/b3K2R w - - 0 1", 155 + 18 - (36 + 50)},
       // queen against rook: the queen side gives back 200
-      {"8/8/8/3k4/8/8/3r4/4K2Q w - - 0 1", 495 + (18 - 200) - 36},
+      {"8/8/8/3k4/8/8/3r3Q/4K3 w - - 0 1", 495 + (18 - 200) - 36},
       // rook and minor against rook: the rook side gets 250
       {"8/8/8/3k4/8/8/3r4/4KB1R w - - 0 1", 340 + 18 - (36 + 250)},
   };

@@ -271,5 +271,48 @@ TEST_F(Singular, AFailHighIsVerifiedOnlyAboveDepthThree) {
   }
 }
 
+// A good move at a node where passing loses a piece, or is mated: the probe
+// marks the node and the move is searched one ply deeper; the moves after it,
+// not searched yet, are as they were.
+TEST_F(Singular, TheThreatProbeMarksTheNodeAndTheThreatExtendsTheGoodMove) {
+  struct Case {
+    const char* what;
+    const char* fen;
+    uint16_t mark;
+  };
+  const Case cases[] = {
+      {"passing loses the knight to the pawn", "4k3/8/8/4p3/3N4/8/8/4K3 w - - 0 1", NODE_THREAT},
+      {"passing is mated on the back rank", "4r2k/R5pp/8/8/8/8/5PPP/6K1 w - - 0 1", NODE_MATE_THREAT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    set_up(c.fen);
+    prepare_direct_search(8);
+    ply = 2;
+    // the window lies about the knight's worth above the balance
+    Node n = enter(4, 200, 400);
+    generate_moves(WHITE);
+    n.B = NO_SCORE;
+    const int i = first(), end = last();
+    ASSERT_LT(i, end);
+    move_stack[i].score = 210;
+    const std::vector<MoveEntry> later(move_stack + i + 1, move_stack + end + 1);
+    const uint32_t before = node_count;
+    const GoodMove verdict = examine_good_move(n, i, end, 210);
+    EXPECT_EQ(verdict.outcome, GoodMoveOutcome::ACCEPT);
+    EXPECT_EQ(n.threat_state, ThreatState::THREAT);
+    EXPECT_EQ(node_flags[2] & (NODE_THREAT | NODE_MATE_THREAT), c.mark);
+    EXPECT_GT(node_count, before);
+    EXPECT_EQ(verdict.score, move_stack[i].score) << "the re-search's score";
+    EXPECT_EQ(ext_count[2], 0) << "the extension is undone after the re-search";
+    for (size_t k = 0; k < later.size(); ++k) {
+      const MoveEntry& now = move_stack[i + 1 + k];
+      EXPECT_TRUE(now.from == later[k].from && now.to == later[k].to && now.score == later[k].score &&
+                  now.flags == later[k].flags)
+          << "entry " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace search_test

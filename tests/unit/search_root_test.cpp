@@ -66,7 +66,7 @@ TEST_F(Root, ADrawingThirdRepetitionIsMarkedPlayedAndEndsTheGame) {
   EXPECT_NE(root_move->flags & ROOT_DRAW, 0u);
   EXPECT_EQ(root_move->score, 0);
   EXPECT_EQ(game_over, 1);
-  EXPECT_EQ(side_to_move, WHITE);
+  EXPECT_EQ(side_to_move, BLACK) << "the move was made: black is to move";
 }
 
 TEST_F(Root, TheAnalysisLeavesALegalPrincipalVariationAndTheBoardUnchanged) {
@@ -203,6 +203,26 @@ TEST_F(Root, ADrawIsOfferedInALevelPawnlessEndingOrWhenShortOfTimeInFritzMode) {
   set_up("4k3/8/8/3r4/8/3R4/P7/4K3 w - - 0 1");  // a pawn on the board
   clock_seconds[BLACK] = 1000;
   EXPECT_FALSE(draw_offer_due(WHITE, 0));
+}
+
+TEST_F(Root, APromotionStaysOneWithTheRootMarksOnItsEntry) {
+  // the marks think adds to a root entry must not hide the promotion (the
+  // early-queen penalty would fall on a queen promotion that gives check)
+  for (const uint32_t mark : {0u, ROOT_GIVES_CHECK, ROOT_DRAW, ROOT_THREAT, ROOT_MATE_THREAT,
+                              ROOT_GIVES_CHECK | ROOT_THREAT}) {
+    for (const int piece : {KNIGHT, BISHOP, ROOK, QUEEN}) EXPECT_TRUE(is_promotion(FLAG_PROMOTION | piece | mark)) << mark;
+    for (const uint32_t other : {FLAG_QUIET, FLAG_CAPTURE, FLAG_EP, FLAG_CASTLE, FLAG_QUIET | FLAG_ADVANCE})
+      EXPECT_FALSE(is_promotion(other | mark)) << other << " " << mark;
+  }
+  set_up("7k/1P6/8/8/8/8/8/K7 w - - 0 1");
+  analyse(3);
+  const MoveEntry* promotion = nullptr;
+  for (int i = ply_first_move[1]; i < ply_first_move[2]; ++i)
+    if (move_stack[i].from == 49 && move_stack[i].to == 57 && (move_stack[i].flags & 7) == QUEEN)
+      promotion = &move_stack[i];
+  ASSERT_NE(promotion, nullptr);
+  EXPECT_NE(promotion->flags & ROOT_GIVES_CHECK, 0u);
+  EXPECT_TRUE(is_promotion(promotion->flags));
 }
 
 }  // namespace

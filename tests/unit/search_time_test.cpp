@@ -267,5 +267,25 @@ TEST_F(TimeControl, AnEmptyClockStopsTheSearchAtTheFirstPollAfterTheEarlyIterati
   EXPECT_EQ(side_to_move, BLACK) << "a move was played";
 }
 
+// The best move changes in iteration 4 (d8a8 gives way to e8e4, searched
+// later). In iteration 5 the new best, searched first, fails low from 1 to
+// -36: with the best move unstable that sets the time extension, and the
+// score, within 75 of the last, turns it into a loan of a third of the
+// reserve, which no later move gives back.
+TEST_F(TimeControl, ABestMoveThatChangedLateGetsTheExtensionAndTheLoan) {
+  set_up("3rr3/2pq2pk/p2p1pnp/8/2QBPP2/1P6/P5PP/4RRK1 b - - 0 1");
+  EngineMode = 5;
+  moves_to_go[WHITE] = moves_to_go[BLACK] = 40;
+  clock_seconds[WHITE] = clock_seconds[BLACK] = 3000;
+  max_iteration_depth = 5;
+  testing::internal::CaptureStdout();
+  think(BLACK, THINK_PLAY);
+  const std::string output = testing::internal::GetCapturedStdout();
+  EXPECT_NE(output.find("1. ... e8e4"), std::string::npos) << output;
+  // the plan was 82 seconds with 246 in reserve
+  EXPECT_EQ(target_time, 82 + 246 / 3);
+  EXPECT_EQ(extra_time, 246 - 246 / 3);
+}
+
 }  // namespace
 }  // namespace search_test

@@ -21,6 +21,7 @@
 #include "shell/config.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
+#include "shell/protocol.h"
 
 namespace {
 
@@ -184,16 +185,21 @@ TEST_F(FedInput, UnexpectedMoveOrCommandStopsTheSearchAndIsHandedBack) {
             "Unexpected move entered during PONDERING: Black: O-O\n");
 }
 
-TEST_F(FedInput, HandedBackWordGoesAfterTheWholeLinesAndBeforeALineStillArriving) {
-  // a word appended after "ping 1" would make "ping 1d7d5" of it
-  ponder_on_e7e5();
-  feed("d7d5\nnew\nping 1");
-  handle_background_input();
-  EXPECT_EQ(pending_input, std::string("new\nd7d5\nping 1"));
-  feed("81\n");
-  EXPECT_EQ(next_line(), "new");
-  EXPECT_EQ(next_line(), "d7d5");
-  EXPECT_EQ(next_line(), "ping 181");
+TEST_F(FedInput, HandedBackWordGoesBeforeEveryLineThatArrivedAfterIt) {
+  // in the order sent in both protocols; a word appended after "ping 1"
+  // would make "ping 1d7d5" of it
+  for (int version : {1, 2}) {
+    protocol_version = version;
+    ponder_on_e7e5();
+    feed("d7d5\nnew\nping 1");
+    handle_background_input();
+    EXPECT_EQ(pending_input, std::string("d7d5\nnew\nping 1")) << version;
+    feed("81\n");
+    EXPECT_EQ(next_line(), "d7d5");
+    EXPECT_EQ(next_line(), "new");
+    EXPECT_EQ(next_line(), "ping 181");
+  }
+  protocol_version = 1;
 }
 
 TEST_F(FedInput, WordsHandledInPlaceLeaveTheSearchRunning) {

@@ -289,9 +289,9 @@ struct HandBackCase {
 
 TEST_F(ProtocolInput, AfterTheHandshakeAStoppingLineGoesBackWholeAndFirst) {
   const HandBackCase cases[] = {
-      // the original protocol: the word alone, after what waits
-      {1, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "ping 9\nsetboard\n"},
-      {1, "force d7d5 x\nnew\n", "new\nd7d5\n"},
+      // the original protocol: the word alone, in its place too
+      {1, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "setboard\nping 9\n"},
+      {1, "force d7d5 x\nnew\n", "d7d5\nnew\n"},
       // protocol 2: the line from that word on, in its place
       {2, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n"},
       {2, "force d7d5 x\nnew\n", "d7d5 x\nnew\n"},
