@@ -452,7 +452,6 @@ void go(const char* arguments) {
   analyze_mode = 0;
   node_limit = 0;
   fixed_move_ms = 0;
-  if (uci.have_result && uci.result.played) side_to_move = static_cast<uint8_t>(side ^ 1);
 }
 
 // After a search that ended by itself while the interface still expects it
