@@ -7,7 +7,7 @@ legal move. Before the game the engine analyses with nothing to read: its
 input test must neither block nor see input that is not there, and a ping
 sent meanwhile must be answered without stopping the analysis.
 
-    pipe_game.py [--protocol xboard] [--plies N] [--seed S] [--wine] ENGINE
+    pipe_game.py [--protocol xboard|uci] [--plies N] [--seed S] [--wine] ENGINE
 
 ENGINE is a program (with --wine: a Windows program run under wine, through
 pipe-relay.exe, so that it reads Windows pipes as under a Windows GUI). Each
@@ -171,7 +171,84 @@ class Xboard:
         self.pipes.send("quit")
 
 
-PROTOCOLS = {"xboard": Xboard}
+class Uci:
+    """UCI, with the whole game sent before every go and pondering on the
+    engine's ponder move: ponderhit when the reply is that move, else stop
+    and a new search."""
+
+    CLOCK = "wtime 5000 btime 5000 winc 100 binc 100"
+
+    def __init__(self, pipes):
+        self.pipes = pipes
+        self.moves = []
+        self.hint = None
+        self.pondering = None  # the move the running ponder search expects
+
+    def handshake(self):
+        self.pipes.send("uci")
+        self.pipes.wait_for(r"^uciok$", 10, "uciok")
+
+    def sync(self):
+        self.pipes.send("isready")
+        self.pipes.wait_for(r"^readyok$", MOVE_TIMEOUT, "readyok")
+
+    def analyse_without_input(self, depth, timeout):
+        """go infinite from the start position: info lines must reach depth
+        with nothing sent, isready must be answered while the search goes on,
+        and stop must end it with one bestmove."""
+        self.pipes.send("position startpos", "go infinite")
+        deadline = time.time() + timeout
+        while True:
+            match = re.match(r"^info depth (\d+) ", self.pipes.next_line(deadline, "depth %d" % depth))
+            if match and int(match.group(1)) >= depth:
+                break
+        self.sync()
+        self.pipes.send("stop")
+        self.pipes.wait_for(r"^bestmove ", MOVE_TIMEOUT, "the bestmove after stop")
+        self.sync()
+
+    def position(self):
+        return "position startpos" + (" moves " + " ".join(self.moves) if self.moves else "")
+
+    def new_game(self, engine_white):
+        self.moves = []
+        self.pondering = None
+        self.pipes.send("ucinewgame")
+        if engine_white:
+            self.pipes.send(self.position(), "go " + self.CLOCK)
+
+    def opponent_moves(self, move):
+        if self.pondering is not None and move == self.pondering:
+            self.pipes.send("ponderhit")
+        else:
+            if self.pondering is not None:
+                self.pipes.send("stop")
+                self.pipes.wait_for(r"^bestmove ", MOVE_TIMEOUT, "the bestmove after stop")
+            self.pipes.send(self.position_after(move), "go " + self.CLOCK)
+        self.pondering = None
+        self.moves.append(move)
+
+    def position_after(self, move):
+        return "position startpos moves " + " ".join(self.moves + [move])
+
+    def engine_move(self, number):
+        """The engine's move with this half-move number; it then ponders on its
+        ponder move."""
+        match = self.pipes.wait_for(r"^bestmove (\S+)(?: ponder (\S+))?$", MOVE_TIMEOUT, "bestmove %d" % number)
+        move, self.hint = match.group(1), match.group(2)
+        if move == "0000":
+            return None
+        self.moves.append(move)
+        if self.hint is not None:
+            self.pipes.send(self.position_after(self.hint), "go ponder " + self.CLOCK)
+            self.pondering = self.hint
+        return move
+
+    def quit(self):
+        self.pipes.send("quit")
+
+
+PROTOCOLS = {"xboard": Xboard, "uci": Uci}
 
 
 def play(engine, position_class, rng, plies, checks):
