@@ -159,23 +159,20 @@ TEST(Refusals, AfterTheHandshakeEachIsNamedAndBeforeItAllIsSilentAsBefore) {
   }
 }
 
-// An engine after the handshake that has answered white's first move and
-// ponders on the reply it named in its Hint line.
+// An engine after the handshake, pondering on white's e2e4 in a new game as
+// the ponder command asks.
 struct Pondering {
   EngineProcess engine;
-  std::string expected;
+  const std::string expected = "e2e4";
   Pondering() {
     start_after_handshake(engine);
-    for (const char* line : {"new", "hard", "level 40 1 0", "e2e4"}) engine.send(line);
-    EXPECT_TRUE(read_until(engine, "move ").has_value());
-    const std::optional<std::string> hint = read_until(engine, "Hint: ");
-    if (hint) expected = hint->substr(6);
+    for (const char* line : {"new", "hard", "ponder e2e4"}) engine.send(line);
+    EXPECT_EQ(read_until(engine, "Hint: "), "Hint: e2e4");
   }
 };
 
 TEST(WhilePondering, TheInterfacesWordsAboutTheOpponentLeaveThePonderingAlone) {
   Pondering game;
-  ASSERT_FALSE(game.expected.empty());
   for (const char* line : {"computer", "name Fairy-Max 5.0b", "rating 2100 1900", "nopost", "post"})
     game.engine.send(line);
   game.engine.send(game.expected);
@@ -192,7 +189,6 @@ TEST(WhilePondering, TheInterfacesWordsAboutTheOpponentLeaveThePonderingAlone) {
 
 TEST(WhilePondering, ResultEndsItAndTheEngineWaits) {
   Pondering game;
-  ASSERT_FALSE(game.expected.empty());
   game.engine.send("result 0-1 {White resigns}");
   game.engine.send("ping 1");
   EXPECT_EQ(read_until(game.engine, "pong", 3000), "pong 1");
