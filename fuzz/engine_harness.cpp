@@ -56,6 +56,7 @@ void reset_engine_game() {
   new_game();
   clear_search_limits();  // st and sd of an earlier input
   protocol_version = 1;
+  memory_limit_megabytes = -1;  // an earlier input's memory command
   moves_per_control = 1;
   moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
   clock_in_use = 1;

@@ -270,12 +270,15 @@ static Next handle_line(const char* line) {
     search_if_playable(side_to_move, 3);
     std::fflush(stdout);
   } else if (is(line, "random")) {
-  } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd
+  } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd, settings, result
   } else {
     // any other line is a move
     iteration_depth = 0;
     ply = 1;
-    if (!match_user_move(line)) return Next::ECHO;
+    if (!match_user_move(line)) {
+      refuse_line(line);
+      return Next::ECHO;
+    }
     if (force_mode) count_forced_move(side_to_move);
     side_to_move ^= 1;
     if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis

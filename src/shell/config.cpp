@@ -21,6 +21,8 @@
 
 
 int hash_megabytes;
+int hash_setting_megabytes;
+int memory_limit_megabytes = -1;
 
 static const char CONFIG_NAME[] = "vornak.ini";
 static const int CONFIG_LINE_SIZE = 256;  // longer lines are read as two
@@ -69,6 +71,9 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
     0,   7,   14,  21,  29,  36,  43,  50,  57,  65,  72,  80,  87,  95,  102, 110, 117,
     125, 133, 141, 149, 158, 166, 175, 184, 193, 202, 211, 220, 230, 240, 251, 262, 273,
     284, 296, 309, 322, 336, 351, 366, 383, 401, 422, 444, 470, 501, 538, 589, 677, 874};
+
+// The two ray tables, one block of 64 x 64 for each of the 8 ray types.
+static const int64_t RAY_TABLE_BYTES = 2 * 8 * sizeof *next_square_empty;
 
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
@@ -274,6 +279,22 @@ bool resize_hash_tables(int megabytes) {
   return true;
 }
 
+int hash_megabytes_within(int total_megabytes) {
+  const int64_t megabyte = 1048576;
+  const int64_t fixed = int64_t{pawn_table_mask + 1} * int64_t{sizeof(PawnTableEntry)} + RAY_TABLE_BYTES;
+  const int64_t left = int64_t{total_megabytes} * megabyte - fixed;
+  if (left < megabyte) return 0;
+  return left / megabyte < MAX_HASH_MEGABYTES ? static_cast<int>(left / megabyte) : MAX_HASH_MEGABYTES;
+}
+
+bool fit_hash_tables(bool always) {
+  int megabytes = hash_setting_megabytes;
+  if (memory_limit_megabytes >= 0 && hash_megabytes_within(memory_limit_megabytes) < megabytes)
+    megabytes = hash_megabytes_within(memory_limit_megabytes);
+  if (!always && megabytes == hash_megabytes) return true;
+  return resize_hash_tables(megabytes);
+}
+
 void switch_book(bool on) {
   book_enabled = 0;
   if (!on) return;
@@ -329,6 +350,8 @@ int init_engine() {
     write_default_configuration();
     return FAIL_CONFIG;
   }
+  hash_setting_megabytes = hash_megabytes;
+  memory_limit_megabytes = -1;
   if (!open_book_file("book.dat", &book_data_file))
     return file_failure(FAIL_BOOK_DATA, "book.dat", "can be neither read nor created");
   if (!open_book_file("book.ind", &book_index_file))

@@ -7,7 +7,9 @@
 constexpr int MAX_HASH_MEGABYTES = 80;
 constexpr int LOG_NAME_COUNT = 999;  // VNK_LOG.001 .. VNK_LOG.999
 
-extern int hash_megabytes;  // memory of the hash tables: HASHSIZE, or what an interface set since
+extern int hash_megabytes;          // memory of the hash tables now
+extern int hash_setting_megabytes;  // the memory asked for them: HASHSIZE, or the Hash an interface set since
+extern int memory_limit_megabytes;  // all tables together at most, as the interface's memory command said; -1: none
 
 // Releases the large tables, each only if it was allocated.
 void free_tables();
@@ -24,6 +26,13 @@ void size_hash_tables(int megabytes);
 // Reallocates the hash tables for the given memory, lowered in steps of 2 MB
 // while they cannot be had, and empties them; false when even 0 MB fails.
 bool resize_hash_tables(int megabytes);
+// The largest hash memory whose tables, beside the pawn table and the ray
+// tables, take at most total_megabytes; 0 when not even those fit.
+int hash_megabytes_within(int total_megabytes);
+// Sizes the hash tables for hash_setting_megabytes, or for the largest that
+// memory_limit_megabytes leaves when that is less: reallocated and emptied
+// when the size changes or always is set; false when not even 0 MB can be had.
+bool fit_hash_tables(bool always);
 // Switches the book on (both book files opened afresh for reading; it stays
 // off when one cannot be read) or off.
 void switch_book(bool on);

@@ -186,6 +186,7 @@ void handle_background_input() {
         ++k;
         continue;
       }
+      if (is_passive_command(word)) break;  // the rest of the line is its argument
       // any other word is taken as a move
       const char* mover = side_to_move == WHITE ? "White" : "Black";
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {

@@ -1,6 +1,8 @@
 #include "shell/protocol.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -10,19 +12,23 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
+#include "shell/config.h"
 #include "shell/edit.h"
+#include "shell/settings.h"
 
 // draw=0: the engine has no draw command and offers draws by itself;
 // sigint=0: it ignores the interrupt signal; usermove=0 and san=0: moves in
-// coordinates without a prefix, as in the original protocol.
+// coordinates without a prefix, as in the original protocol; memory=1: the
+// interface limits the tables' memory.
 const char FEATURE_LINE[] =
     "feature myname=\"Vornak ONYX 1.0\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 done=1";
+    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1";
 
 int32_t protocol_version = 1;
 
@@ -36,7 +42,128 @@ const char* argument_text(const char* line) {
   return text + std::strspn(text, DELIMITERS);
 }
 
+void answer_error(const char* kind, const char* line) {
+  std::printf("Error (%s): %s\n", kind, line);
+  std::fflush(stdout);
+}
+
+// A whole number from 0 up, the whole text; -1 when it is anything else.
+long read_count(const char* text) {
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || errno != 0 || number < 0) return -1;
+  return number < INT32_MAX ? number : INT32_MAX;
+}
+
+void log_hash_tables() {
+  write_log("Hash tables: %d MB (%lu entries a side, %lu score entries)\n", hash_megabytes,
+            static_cast<unsigned long>(tt_mask) + 1, static_cast<unsigned long>(score_table_size));
+}
+
+// memory N: the tables together within N MB (the hash tables shrink to fit,
+// never grow beyond the Hash setting).
+void limit_memory(const char* line) {
+  const long megabytes = read_count(tokens[1]);
+  if (megabytes < 0) {
+    answer_error("bad value", line);
+    return;
+  }
+  memory_limit_megabytes = static_cast<int>(megabytes);
+  if (!fit_hash_tables(false)) {
+    std::printf("%s Vornak: not enough memory for the hash tables\n", user_message_word);
+    std::fflush(stdout);
+  }
+  log_hash_tables();
+}
+
+// option NAME=VALUE, or option NAME for a button: applied at once; an
+// unknown name or a value out of range changes nothing.
+void set_option(const char* line) {
+  const char* text = argument_text(line);
+  const char* equals = std::strchr(text, '=');
+  size_t name_length = equals != nullptr ? static_cast<size_t>(equals - text) : std::strlen(text);
+  while (name_length > 0 && text[name_length - 1] == ' ') --name_length;
+  char name[TOKEN_SIZE];
+  if (name_length >= sizeof name) name_length = sizeof name - 1;
+  std::memcpy(name, text, name_length);
+  name[name_length] = '\0';
+  const Setting* setting = find_setting(name);
+  if (setting == nullptr) {
+    answer_error("unknown option", line);
+    return;
+  }
+  const char* value_text = equals != nullptr ? equals + 1 + std::strspn(equals + 1, " ") : "";
+  char value_copy[TOKEN_SIZE];
+  std::snprintf(value_copy, sizeof value_copy, "%s", value_text);
+  for (size_t end = std::strlen(value_copy); end > 0 && value_copy[end - 1] == ' ';) value_copy[--end] = '\0';
+  int value = 0;
+  if ((equals == nullptr && setting->kind != SETTING_BUTTON) || !read_setting_value(*setting, value_copy, &value)) {
+    answer_error("bad value", line);
+    return;
+  }
+  setting->apply(value);
+  if (setting->kind == SETTING_SPIN) log_hash_tables();
+}
+
+// Written as a move: one of the castling forms, or a word of the move
+// letters that names a rank or, as a pawn capture (de, deq), two files.
+bool looks_like_move(const char* text) {
+  for (const char* castling : {"O-O", "O-O-O", "0-0", "0-0-0", "o-o", "o-o-o"})
+    if (!std::strcmp(text, castling)) return true;
+  const size_t length = std::strlen(text);
+  if (length < 2 || length > 8 || std::strspn(text, "abcdefgh12345678KQRBNSLTDqrnkx=+#-") != length) return false;
+  const bool pawn_capture = length <= 3 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= 'a' && text[1] <= 'h';
+  return std::strpbrk(text, "12345678") != nullptr || pawn_capture;
+}
+
+// The commands an interface sends only after the handshake; before it they
+// stay refused moves, as they always were.
+bool handle_protocol_two_command(const char* line, const char* keyword) {
+  if (!std::strcmp(keyword, "memory")) {  // memory N: megabytes for all tables
+    limit_memory(line);
+  } else if (!std::strcmp(keyword, "option")) {  // option NAME=VALUE | option NAME
+    set_option(line);
+  } else if (!std::strcmp(keyword, "result")) {  // result R {COMMENT}: the game is over
+    // analysis and pondering end (a running search has been stopped for this
+    // line), and the engine plays nothing more until go or new
+    analyze_mode = 0;
+    force_mode = 1;
+  } else if (!std::strcmp(keyword, "variant")) {  // variant V: only normal chess
+    if (std::strcmp(tokens[1], "normal") != 0) answer_error("unsupported variant", line);
+  } else if (!is_passive_command(keyword)) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
+
+void print_features() {
+  std::printf("%s\n", FEATURE_LINE);
+  char line[512];
+  for (int i = 0; i < SETTING_COUNT; ++i) {
+    format_xboard_option(SETTINGS[i], line, sizeof line);
+    std::printf("%s\n", line);
+  }
+  std::printf("feature done=1\n");
+  std::fflush(stdout);
+}
+
+void refuse_line(const char* line) {
+  if (protocol_version < 2) return;
+  if (!std::strcmp(line, "undo") || !std::strcmp(line, "remove")) answer_error("no move to take back", line);
+  else if (looks_like_move(line)) std::printf("Illegal move: %s\n", line);
+  else answer_error("unknown command", line);
+  std::fflush(stdout);
+}
+
+bool is_passive_command(const char* word) {
+  if (protocol_version < 2) return false;
+  for (const char* passive : {"name", "rating", "computer", "accepted", "rejected", "post", "nopost", "."})
+    if (!std::strcmp(word, passive)) return true;
+  return false;
+}
 
 void answer_ping(const char* number) {
   std::printf(number[0] != '\0' ? "pong %s\n" : "pong\n", number);
@@ -76,8 +203,7 @@ bool handle_protocol_command(const char* line) {
     const long version = read_number(tokens[1]);
     if (version < 2) return false;  // the original protocol knows no such command
     protocol_version = static_cast<int32_t>(version);
-    std::printf("%s\n", FEATURE_LINE);
-    std::fflush(stdout);
+    print_features();
   } else if (!std::strcmp(keyword, "accepted") || !std::strcmp(keyword, "rejected")) {
     // the interface's answers to the features: nothing depends on them
   } else if (!std::strcmp(keyword, "ping")) {  // ping N
@@ -90,6 +216,7 @@ bool handle_protocol_command(const char* line) {
   } else if (!std::strcmp(keyword, "sd")) {  // sd N: iterations up to N
     const long depth = read_number(tokens[1]);
     depth_limit = static_cast<int16_t>(depth < 1 ? 0 : depth > INT16_MAX ? INT16_MAX : depth);
+  } else if (protocol_version >= 2 && handle_protocol_two_command(line, keyword)) {
   } else {
     return false;
   }

@@ -26,9 +26,11 @@ bool same_ignoring_case(const char* a, const char* b) {
 const char* const POWER_BLITZ_CHOICES[] = {"OFF", "ON", "CSS1", "CSS2", "CSS3", nullptr};
 const char* const SELECTIVITY_CHOICES[] = {"OFF", "ON", "MAX", nullptr};
 
-int hash_value() { return hash_megabytes; }
+// the size asked for: the interface's memory limit may leave the tables smaller
+int hash_value() { return hash_setting_megabytes; }
 void apply_hash(int megabytes) {
-  if (!resize_hash_tables(megabytes))
+  hash_setting_megabytes = megabytes;
+  if (!fit_hash_tables(true))
     std::printf("%s Vornak: not enough memory for the hash tables\n", user_message_word);
 }
 
@@ -125,4 +127,28 @@ void format_uci_option(const Setting& setting, char* out, size_t size) {
       std::snprintf(out + used, size - used, "button");
       break;
   }
+}
+
+void format_xboard_option(const Setting& setting, char* out, size_t size) {
+  const int value = setting.value();
+  int used = std::snprintf(out, size, "feature option=\"%s ", setting.name);
+  switch (setting.kind) {
+    case SETTING_SPIN:
+      used += std::snprintf(out + used, size - used, "-spin %d %d %d", value, setting.min, setting.max);
+      break;
+    case SETTING_CHECK:
+      used += std::snprintf(out + used, size - used, "-check %d", value ? 1 : 0);
+      break;
+    case SETTING_COMBO:
+      used += std::snprintf(out + used, size - used, "-combo");
+      // the value now carries xboard's mark
+      for (int i = 0; setting.choices[i] != nullptr && used < static_cast<int>(size); ++i)
+        used += std::snprintf(out + used, size - used, "%s %s%s", i > 0 ? " ///" : "", i == value ? "*" : "",
+                              setting.choices[i]);
+      break;
+    case SETTING_BUTTON:
+      used += std::snprintf(out + used, size - used, "-button");
+      break;
+  }
+  if (used < static_cast<int>(size)) std::snprintf(out + used, size - used, "\"");
 }

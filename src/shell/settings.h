@@ -28,3 +28,7 @@ bool read_setting_value(const Setting& setting, const char* text, int* value);
 // The setting's UCI option line without its line end: "option name Hash type
 // spin default 8 min 0 max 80".
 void format_uci_option(const Setting& setting, char* out, size_t size);
+// The setting's xboard feature line without its line end: "feature
+// option=\"Hash -spin 8 0 80\"", a check as -check 0|1, a combo's values
+// joined by " /// " with the value now marked by '*', a button as -button.
+void format_xboard_option(const Setting& setting, char* out, size_t size);

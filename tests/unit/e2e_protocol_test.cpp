@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -12,9 +13,37 @@
 
 namespace {
 
+// The answer to protover 2 with the settings of write_config's defaults.
 const char FEATURES[] =
     "feature myname=\"Vornak ONYX 1.0\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 sigint=0 "
-    "sigterm=1 analyze=1 colors=1 reuse=1 done=1";
+    "sigterm=1 analyze=1 colors=1 reuse=1 memory=1\n"
+    "feature option=\"Hash -spin 1 0 80\"\n"
+    "feature option=\"OwnBook -check 0\"\n"
+    "feature option=\"Power Blitz -combo OFF /// *ON /// CSS1 /// CSS2 /// CSS3\"\n"
+    "feature option=\"High Selectivity -combo *OFF /// ON /// MAX\"\n"
+    "feature option=\"Log File -check %d\"\n"
+    "feature option=\"Ponder -check 1\"\n"
+    "feature option=\"Clear Hash -button\"\n"
+    "feature done=1";
+
+// The feature lines up to done=1, joined by line feeds.
+std::string feature_lines(EngineProcess& engine, int timeout_ms = 5000) {
+  std::string lines;
+  for (;;) {
+    const std::optional<std::string> line = engine.read_line(timeout_ms);
+    if (!line) return lines + "(no more lines)";
+    lines += *line;
+    if (*line == "feature done=1") return lines;
+    lines += "\n";
+  }
+}
+
+// FEATURES with the log's setting.
+std::string features(int log) {
+  char text[sizeof FEATURES + 8];
+  std::snprintf(text, sizeof text, FEATURES, log);
+  return text;
+}
 
 TEST(Handshake, FeaturesComeAtOnceAndTheAnswersToThemAreSilent) {
   EngineProcess engine;
@@ -24,7 +53,7 @@ TEST(Handshake, FeaturesComeAtOnceAndTheAnswersToThemAreSilent) {
   engine.send("xboard");
   engine.send("protover 2");
   // interfaces wait 2 to 10 seconds for done=1: it must not take any of that
-  EXPECT_EQ(engine.read_line(1000), FEATURES);
+  EXPECT_EQ(feature_lines(engine, 1000), features(0));
   EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
   for (const char* answer : {"accepted myname", "accepted ping", "accepted setboard", "rejected colors",
                              "accepted done"})
@@ -98,7 +127,7 @@ struct Playing {
     engine.send("xboard");
     if (handshake) {
       engine.send("protover 2");
-      EXPECT_EQ(engine.read_line(), FEATURES);
+      EXPECT_EQ(feature_lines(engine), features(1));
     }
     for (const char* line : {"new", "post", "easy", "force", "e2e4"}) engine.send(line);
   }
@@ -222,7 +251,7 @@ TEST(Protocol, NoMoveLineForAStalematedEngineUnderProtocolTwo) {
   std::vector<std::string> with_handshake = {"protover 2"};
   with_handshake.insert(with_handshake.end(), stalemate.begin(), stalemate.end());
   const std::string output = run(with_handshake, log);
-  EXPECT_EQ(output.substr(output.find('\n') + 1), "1/2-1/2 {Stalemate}\n");
+  EXPECT_EQ(output.substr(output.find("done=1\n") + 7), "1/2-1/2 {Stalemate}\n");
 }
 
 }  // namespace

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "board/makemove.h"
@@ -24,6 +27,7 @@
 #include "shell/input.h"
 #include "shell/move_text.h"
 #include "shell/protocol.h"
+#include "shell/settings.h"
 #include "shell/startup.h"
 
 namespace {
@@ -47,7 +51,7 @@ struct CommandCase {
 };
 
 TEST(ProtocolCommands, RecogniseTheirLinesAndLeaveAllOthersToTheMoveRow) {
-  const std::string features = std::string(FEATURE_LINE) + "\n";
+  const std::string features = printed(print_features);
   const CommandCase cases[] = {
       {"protover 2", true, features.c_str(), 0, 0},
       {"protover 1", false, "", 0, 0},  // the original protocol: a refused move as before
@@ -79,6 +83,40 @@ TEST(ProtocolCommands, RecogniseTheirLinesAndLeaveAllOthersToTheMoveRow) {
   protocol_version = 1;
 }
 
+// The features as xboard reads them: NAME=VALUE pairs, a value in double
+// quotes running to the next quote, in the order sent; "|" between lines.
+std::vector<std::pair<std::string, std::string>> read_features(const std::string& output) {
+  std::vector<std::pair<std::string, std::string>> features;
+  size_t at = 0;
+  while (at < output.size()) {
+    const size_t end = output.find('\n', at);
+    std::string line = output.substr(at, end - at);
+    at = end == std::string::npos ? output.size() : end + 1;
+    EXPECT_EQ(line.rfind("feature ", 0), 0u) << line;
+    size_t i = 8;
+    while (i < line.size()) {
+      const size_t equals = line.find('=', i);
+      if (equals == std::string::npos) break;
+      const std::string name = line.substr(i, equals - i);
+      size_t value_end;
+      std::string value;
+      if (line[equals + 1] == '"') {
+        value_end = line.find('"', equals + 2);
+        value = line.substr(equals + 2, value_end - equals - 2);
+        ++value_end;
+      } else {
+        value_end = std::min(line.find(' ', equals), line.size());
+        value = line.substr(equals + 1, value_end - equals - 1);
+      }
+      features.emplace_back(name, value);
+      i = line.find_first_not_of(' ', value_end);
+      if (i == std::string::npos) break;
+    }
+    features.emplace_back("|", "");
+  }
+  return features;
+}
+
 TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   protocol_version = 1;
   printed([] { handle_protocol_command("protover 1"); });
@@ -87,14 +125,49 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   EXPECT_EQ(protocol_version, 3);
   protocol_version = 1;
 
-  // one line, done=1 last so that the interface stops waiting at once
-  const std::string line = FEATURE_LINE;
-  EXPECT_EQ(line.find('\n'), std::string::npos);
-  EXPECT_EQ(line.rfind("feature myname=\"Vornak ONYX 1.0\" ", 0), 0u);
-  EXPECT_EQ(line.substr(line.size() - 7), " done=1");
-  for (const char* feature : {" ping=1", " setboard=1", " usermove=0", " san=0", " time=1", " draw=0", " sigint=0",
-                              " sigterm=1", " analyze=1", " colors=1", " reuse=1"})
-    EXPECT_NE(line.find(feature), std::string::npos) << feature;
+  const int saved_setting = hash_setting_megabytes;
+  hash_setting_megabytes = 8;
+  book_enabled = 0;
+  power_blitz_mode = 1;
+  power_blitz_variant = 2;
+  selectivity = 2;
+  log_enabled = 0;
+  ponder_enabled = 1;
+  const auto features = read_features(printed(print_features));
+  hash_setting_megabytes = saved_setting;
+  selectivity = 0;
+  power_blitz_mode = 0;
+  power_blitz_variant = 0;
+
+  std::map<std::string, std::string> plain;
+  std::vector<std::string> options;
+  for (const auto& [name, value] : features) {
+    if (name == "option") options.push_back(value);
+    else if (name != "|") plain[name] = value;
+  }
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"myname", "Vornak ONYX 1.0"}, {"ping", "1"}, {"setboard", "1"}, {"usermove", "0"}, {"san", "0"},
+           {"time", "1"}, {"draw", "0"}, {"sigint", "0"}, {"sigterm", "1"}, {"analyze", "1"}, {"colors", "1"},
+           {"reuse", "1"}, {"memory", "1"}})
+    EXPECT_EQ(plain[name], value) << name;
+  // done=1 the last feature of the last line, so that the interface has
+  // every option when it stops waiting
+  ASSERT_GE(features.size(), 2u);
+  EXPECT_EQ(features[features.size() - 2], std::make_pair(std::string("done"), std::string("1")));
+  EXPECT_EQ(std::count_if(features.begin(), features.end(), [](const auto& f) { return f.first == "done"; }), 1);
+
+  // one option per setting, as the table has them now
+  EXPECT_EQ(options, (std::vector<std::string>{"Hash -spin 8 0 80", "OwnBook -check 0",
+                                               "Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3",
+                                               "High Selectivity -combo OFF /// ON /// *MAX", "Log File -check 0",
+                                               "Ponder -check 1", "Clear Hash -button"}));
+  // each name is found again, as the interface's option command gives it
+  for (const std::string& option : options) {
+    const std::string name = option.substr(0, option.find(" -"));
+    const Setting* setting = find_setting(name.c_str());
+    ASSERT_NE(setting, nullptr) << option;
+    EXPECT_EQ(setting->name, name);
+  }
 }
 
 TEST(AnnounceMove, UsesTheMoveFormAfterTheHandshake) {
