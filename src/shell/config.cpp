@@ -200,9 +200,11 @@ void size_hash_tables(int megabytes) {
 }
 
 // Allocates both TranspositionTable arrays and the ScoreTable, lowering the
-// memory in steps of 2 MB while they cannot be had: 0, or a failure code.
+// memory in steps of 2 MB while they cannot be had: 0 (hash_megabytes then
+// says what was had), or a failure code.
 static int allocate_hash_tables(int megabytes) {
   int failure = 0;
+  hash_megabytes = 0;
   for (int m = megabytes; m >= 0; m -= 2) {
     size_hash_tables(m);
     const int tt_failure = allocate_tt_tables(tt_mask + 1);
@@ -218,6 +220,7 @@ static int allocate_hash_tables(int megabytes) {
         continue;
       }
     }
+    hash_megabytes = m;  // what was had, which may be less than was asked
     return 0;
   }
   return failure;
@@ -274,9 +277,7 @@ static int open_log_file() {
 bool resize_hash_tables(int megabytes) {
   free_tt_tables();
   free_score_table();
-  if (allocate_hash_tables(megabytes) != 0) return false;
-  hash_megabytes = megabytes;
-  return true;
+  return allocate_hash_tables(megabytes) == 0;
 }
 
 int hash_megabytes_within(int total_megabytes) {
