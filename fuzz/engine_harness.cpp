@@ -9,11 +9,14 @@
 #include <fstream>
 
 #include "board/position.h"
+#include "eval/pawn_structure.h"
+#include "eval/score_table.h"
 #include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
+#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 #include "shell/input.h"
@@ -24,6 +27,16 @@
 static std::string scratch;
 
 const std::string& scratch_directory() { return scratch; }
+
+static void use_small_tables() {
+  if (allocate_tt_tables(FUZZ_TABLE_ENTRIES) != 0) std::abort();
+  tt_mask = FUZZ_TABLE_ENTRIES - 1;
+  score_table_size = FUZZ_TABLE_ENTRIES;
+  if (!allocate_score_table()) std::abort();
+  pawn_table_mask = FUZZ_TABLE_ENTRIES - 1;
+  if (!allocate_pawn_table()) std::abort();
+  hash_megabytes = 1;
+}
 
 void start_engine_for_fuzzing() {
   if (!scratch.empty()) return;
@@ -37,6 +50,7 @@ void start_engine_for_fuzzing() {
                                             "HIGH SELECTIVITY [ON, OFF or MAX]=OFF\n"
                                             "LOG-FILE [ON or OFF]=OFF\n\n";
   if (init_engine() != 0) std::abort();
+  use_small_tables();
   use_xboard_front_end();
   std::filesystem::current_path(home);
   std::atexit([] { std::filesystem::remove_all(scratch); });
@@ -47,12 +61,14 @@ void start_engine_for_fuzzing() {
   log_enabled = 1;
 }
 
-void reset_engine_game() {
+void reset_engine_game(int deepest_iteration) {
+  // an input may have resized the tables (Hash, memory): back to the small ones
+  if (tt_mask != FUZZ_TABLE_ENTRIES - 1 || score_table_size != FUZZ_TABLE_ENTRIES) use_small_tables();
   fritz_mode = 0;  // never cleared by the engine itself; new_game keys off it
   analyze_mode = 0;
   ponder_enabled = 1;
   one_shot_mode = 0;
-  max_iteration_depth = FUZZ_SEARCH_DEPTH;
+  max_iteration_depth = static_cast<int8_t>(deepest_iteration);
   new_game();
   clear_search_limits();  // st and sd of an earlier input
   protocol_version = 1;

@@ -19,6 +19,7 @@
 static void install_book_file(const char* name, const uint8_t* bytes, size_t size, FILE** slot) {
   if (*slot != nullptr) std::fclose(*slot);
   const std::string path = scratch_directory() + "/" + name;
+  std::remove(path.c_str());  // a new file: a truncated one is flushed to disk on its close
   FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) std::abort();
   std::fwrite(bytes, 1, size, out);
@@ -30,7 +31,7 @@ static void install_book_file(const char* name, const uint8_t* bytes, size_t siz
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
   start_engine_for_fuzzing();
-  reset_engine_game();
+  reset_engine_game(FUZZ_SHALLOW_DEPTH);
   size_t index_size = static_cast<size_t>(data[0] | data[1] << 8);
   if (index_size > size - 2) index_size = size - 2;
   install_book_file("book.ind", data + 2, index_size, &book_index_file);

@@ -7,7 +7,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();
-  reset_engine_game();
+  reset_engine_game(FUZZ_SHALLOW_DEPTH);
   run_command_loop_on(data, size);
   return 0;
 }

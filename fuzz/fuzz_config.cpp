@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // vornak.ini is read from the working directory: the scratch one, for a moment
   const int home = open(".", O_RDONLY | O_DIRECTORY);
   if (home < 0 || chdir(scratch_directory().c_str()) != 0) std::abort();
+  // a new file, not the old one truncated: ext4 flushes a truncated file on
+  // its close, which made the target wait on the disk for every input
+  std::remove("vornak.ini");
   FILE* file = std::fopen("vornak.ini", "wb");
   if (file == nullptr) std::abort();
   std::fwrite(data, 1, size, file);

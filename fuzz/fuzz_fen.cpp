@@ -18,7 +18,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();
-  reset_engine_game();
+  reset_engine_game(FUZZ_SEARCH_DEPTH);
   const std::string text(reinterpret_cast<const char*>(data), size);
   const char* error = nullptr;
   if (!set_position_from_fen(text.c_str(), &error)) {

@@ -19,7 +19,7 @@ static const size_t PLY_LIMIT = 400;  // the builder's largest ply limit
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();
-  reset_engine_game();
+  reset_engine_game(FUZZ_SEARCH_DEPTH);
   ply = 1;
   ply_first_move[1] = 0;
   PgnReader reader(std::string(reinterpret_cast<const char*>(data), size));

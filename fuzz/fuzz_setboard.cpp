@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   start_engine_for_fuzzing();
-  reset_engine_game();
+  reset_engine_game(FUZZ_SEARCH_DEPTH);
   // a command-line argument ends at its first NUL byte
   const std::string argument =
       std::string("setboard") + std::string(reinterpret_cast<const char*>(data), size).c_str();

@@ -171,8 +171,20 @@ void handle_line_during_search(const char* line) {
   }
 }
 
+// True when a whole line waits (or a buffer full of one, or the end of
+// input). Waiting bytes alone are not enough: read_line would wait for the
+// rest of a line that has not arrived, such as the end of an overlong line,
+// and the search would stand still until the interface sent more.
+bool whole_line_waiting() {
+  for (;;) {
+    if (!input_waiting()) return false;  // first drops the rest of a cut line, as far as it has come
+    if (std::strchr(pending_input, '\n') != nullptr || std::strlen(pending_input) == INPUT_SIZE - 1) return true;
+    if (!fill_input()) return true;  // the end of input: read_line meets it
+  }
+}
+
 void look_at_uci_input() {
-  while (!uci.line_held_back && !uci.quit && input_waiting()) {
+  while (!uci.line_held_back && !uci.quit && whole_line_waiting()) {
     if (read_line(input_line, sizeof input_line) < 0) {
       uci.quit = true;
       uci.waits_for_stop = false;

@@ -231,6 +231,19 @@ TEST_F(Uci, InfiniteWaitsForStopEvenWhenTheSearchIsDone) {
   EXPECT_EQ(best_move(2000), "a1a8");
 }
 
+// A line longer than the input buffer is cut; the search took the rest for a
+// line of its own and waited for its end, which had already passed: the
+// engine stood still until the interface sent another line.
+TEST_F(Uci, AnOverlongLineDuringASearchStopsItWithoutBlocking) {
+  engine_.send("position startpos");
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 4").has_value());
+  engine_.send(std::string(3000, 'x'));
+  EXPECT_TRUE(std::regex_match(best_move(3000), MOVE_TEXT));
+  engine_.send("isready");
+  EXPECT_TRUE(read_until("readyok", 2000).has_value());
+}
+
 TEST_F(Uci, PonderhitGoesOnOnTheClockAndStopEndsAPonder) {
   engine_.send("position startpos moves e2e4 e7e5");
   engine_.send("go ponder wtime 2000 btime 2000");
