@@ -239,7 +239,7 @@ TEST_F(Uci, AnOverlongLineDuringASearchStopsItWithoutBlocking) {
   engine_.send("go infinite");
   ASSERT_TRUE(read_until("info depth 4").has_value());
   engine_.send(std::string(3000, 'x'));
-  EXPECT_TRUE(std::regex_match(best_move(3000), MOVE_TEXT));
+  EXPECT_TRUE(is_move_text(best_move(3000)));
   engine_.send("isready");
   EXPECT_TRUE(read_until("readyok", 2000).has_value());
 }
