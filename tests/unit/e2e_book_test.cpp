@@ -56,6 +56,21 @@ TEST(Book, BookRepliesComeWithoutASearchOrAHintAndTheSearchTakesOverOutsideIt) {
   EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(log[next]))) << log;
 }
 
+// Past the first two plies the book is asked only while the engine's last
+// move came from it: here the game reaches a book position by transposition
+// (1.Nc3 Nc6 2.Nf3 Nf6 is the book's 1.Nf3 Nf6 2.Nc3 Nc6), but the engine's
+// own moves so far did not come from the book, and it searches.
+TEST(Book, IsNotAskedOnceTheEnginesLastMoveCameFromOutsideIt) {
+  Booked game;
+  for (const char* line : {"force", "b1c3", "b8c6", "g1f3", "black", "go"}) game.engine.send(line);
+  std::optional<std::string> line = game.engine.read_line(20000);
+  ASSERT_TRUE(line.has_value());
+  EXPECT_EQ(line->find(". ... "), std::string::npos) << "a thinking line comes first: " << *line;
+  const std::string log = game.finish();
+  EXPECT_NE(log.find("White: g1f3\nblack\ngo\nVornak will use about"), std::string::npos) << log;
+  EXPECT_EQ(log.find("nodes:         0 (nps:      0)"), std::string::npos) << log;
+}
+
 TEST(Book, BkOutsideTheBookPrintsAndPlaysNothing) {
   Booked game;
   for (const char* line : {"force", "e2e4", "bk", "e7e5"}) game.engine.send(line);
