@@ -10,10 +10,6 @@ constexpr uint8_t REACH_KNIGHT = 1;
 constexpr uint8_t REACH_DIAGONAL = 2;
 constexpr uint8_t REACH_LINE = 4;
 
-// [PieceType]: the ways a man of the kind attacks (pawns and kings are
-// tested through pawn_attacks and distance instead).
-constexpr uint8_t reach_of_kind[8] = {0, 0, REACH_KNIGHT, REACH_DIAGONAL, REACH_LINE, REACH_DIAGONAL | REACH_LINE, 0, 0};
-
 // [from][to]: the REACH_ bit of the pair, the square step that leads from
 // `from` toward `to` along their line (0 when they share none), and the last
 // square of the board on that ray (`from` itself when they share none).
