@@ -27,11 +27,15 @@ void new_game() {
   if (fritz_mode) {
     reset_tt_ages();
   } else {
-    clear_tt_tables();
-    clear_pawn_table();
-    clear_score_table();
+    clear_hash_tables();
   }
   reset_board();
   search_start_time = wall_clock_seconds();
   elapsed_seconds = 0;
+}
+
+void clear_hash_tables() {
+  clear_tt_tables();
+  clear_pawn_table();
+  clear_score_table();
 }

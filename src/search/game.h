@@ -5,3 +5,5 @@
 // search and empties the hash tables (in fritz mode only the transposition
 // entries are aged).
 void new_game();
+// Empties the transposition, pawn and score tables.
+void clear_hash_tables();

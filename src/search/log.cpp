@@ -2,6 +2,9 @@
 
 #include <cstdarg>
 
+#include "board/movegen.h"
+#include "search/time_control.h"
+
 uint8_t log_enabled;
 FILE* log_file;
 const char* user_message_word = "telluser";
@@ -27,4 +30,10 @@ void write_log(const char* format, ...) {
 void flush_log() {
   if (log_enabled && log_file != nullptr) std::fflush(log_file);
   check_log();
+}
+
+void log_elapsed_time() {
+  const unsigned long nodes = node_count;
+  const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
+  write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
 }

@@ -195,6 +195,12 @@ void start_hard_limit(int side) {
 
 bool past_hard_limit() { return hard_deadline_ms != 0 && steady_ms() >= hard_deadline_ms; }
 
+void ponder_hit_on_clock() {
+  background_search = 0;
+  start_hard_limit(engine_side);
+  if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
+}
+
 void lend_time(int32_t seconds) {
   borrowed_time = seconds;
   target_time += seconds;

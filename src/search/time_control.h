@@ -38,6 +38,9 @@ int64_t steady_ms();
 void start_hard_limit(int side);
 // True when a search on the clock has run into its hard limit.
 bool past_hard_limit();
+// The expected move arrived while pondering: from now on the search is a
+// normal one on the engine's clock, its target raised by 1 to 3 seconds.
+void ponder_hit_on_clock();
 // Lends `seconds` of the reserve to the target.
 void lend_time(int32_t seconds);
 // Returns the loan of the current root move; after iteration 3 an empty

@@ -11,6 +11,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
 #include "platform/platform.h"
+#include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -375,9 +376,7 @@ int init_engine() {
   increment_seconds = 0;
 
   init_position_tables();
-  clear_tt_tables();
-  clear_pawn_table();
-  clear_score_table();
+  clear_hash_tables();
   fill_rating_difference_table();
   return 0;
 }

@@ -1,18 +1,19 @@
 #include "shell/edit.h"
 
 #include <cstring>
+#include <vector>
 
 #include "board/attack.h"
+#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "eval/pawn_structure.h"
+#include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
-#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/input.h"
 #include "shell/output.h"
@@ -89,9 +90,7 @@ void edit_position() {
       recompute_position();
       book_allowed = 0;
       if (pending_ep_square >= 0) ep_square = static_cast<uint8_t>(pending_ep_square);
-      clear_tt_tables();
-      clear_pawn_table();
-      clear_score_table();
+      clear_hash_tables();
       return;
     }
     if (!std::strcmp(line, "#")) {
@@ -193,4 +192,14 @@ void clear_impossible_ep_square(int side) {
       piece_board[square + forward] == PAWN && color_board[square + forward] == (side ^ 1) &&
       color_board[square - forward] == NO_COLOR;
   if (!possible) ep_square = NO_SQUARE;
+}
+
+bool set_playable_position(const char* fen, const char** reason) {
+  const std::vector<char> saved = save_position();
+  *reason = "";
+  // the reader checks the text; the position must also be one the search
+  // can take (kings, pawns, men that a game can have, no capture of a king)
+  if (set_position_from_fen(fen, reason) && position_is_playable(side_to_move)) return true;
+  restore_position(saved);
+  return false;
 }

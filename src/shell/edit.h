@@ -12,6 +12,10 @@ int load_setboard_position(const char* argument);
 // the board: one king per colour, no pawn on the first or eighth rank, no
 // more men than a game can have, and the other king not in check.
 bool position_is_playable(int side);
+// Sets up the position of a FEN when it is one the search can take: true;
+// else the position stays as it was, false, and *reason says why when the
+// reader refused the text (empty when the position itself cannot be played).
+bool set_playable_position(const char* fen, const char** reason);
 // Drops an en-passant square that no double step of the other side can
 // have left, with side to move.
 void clear_impossible_ep_square(int side);

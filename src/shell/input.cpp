@@ -124,11 +124,24 @@ static void finish_cut_line() {
 // back behind a move sent after it would take back the wrong moves).
 static void hand_back(const char* text) {
   finish_cut_line();
+  put_line_first(text);
+}
+
+bool put_line_first(const char* text) {
   const size_t used = std::strlen(pending_input), length = std::strlen(text);
-  if (used + length + 1 > INPUT_SIZE - 1) return;
+  if (used + length + 1 > INPUT_SIZE - 1) return false;
   std::memmove(pending_input + length + 1, pending_input, used + 1);
   std::memcpy(pending_input, text, length);
   pending_input[length] = '\n';
+  return true;
+}
+
+bool whole_line_waiting() {
+  for (;;) {
+    if (!input_waiting()) return false;  // first drops the rest of a cut line, as far as it has come
+    if (std::strchr(pending_input, '\n') != nullptr || std::strlen(pending_input) == INPUT_SIZE - 1) return true;
+    if (!fill_input()) return true;  // the end of input: read_line meets it
+  }
 }
 
 // The line from its k-th word on: protocol 2 sends commands whose arguments
@@ -191,9 +204,7 @@ void handle_background_input() {
       const char* mover = side_to_move == WHITE ? "White" : "Black";
       if (ponder_move != 0 && parse_move_word(word, WHITE) == ponder_move) {
         ponder_hit = 1;
-        background_search = 0;  // from now on a normal search on the engine's clock
-        start_hard_limit(engine_side);
-        if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
+        ponder_hit_on_clock();
         write_log("Move entered during PONDERING: %s: %s\n", mover, word);
         write_log("CBuf: %s\n", pending_input);
         if (!fritz_mode || std::strchr(pending_input, '?') != nullptr) stop_requested = 1;

@@ -15,6 +15,13 @@ void set_input_descriptor(int descriptor);
 int input_waiting();
 // Appends up to 512 bytes of standard input to pending_input; 0 at end of input.
 int fill_input();
+// True when a whole line waits (or a buffer full of one, or the end of
+// input). Waiting bytes alone are not enough: read_line would wait for the
+// rest of a line that has not arrived, such as the end of an overlong line.
+bool whole_line_waiting();
+// Puts text in front of everything waiting, as a line of its own, so that it
+// is read next; false (nothing changed) when it does not fit.
+bool put_line_first(const char* text);
 // Waits for a whole line and copies it (cut to size - 1 characters) into
 // line: 1, or -1 with an empty line at the end of input.
 int read_line(char* line, int size);

@@ -90,9 +90,7 @@ void announce_result(const ThinkResult& result) {
       std::fflush(stdout);
       write_log("Vornak resigns\n");
     }
-    const unsigned long nodes = node_count;
-    const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
-    write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
+    log_elapsed_time();
     if (result.offers_draw) {
       std::printf("offer draw\n");
       std::fflush(stdout);

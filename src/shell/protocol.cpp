@@ -11,7 +11,7 @@
 #include "board/position.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "eval/pawn_structure.h"
+#include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
@@ -171,11 +171,8 @@ void answer_ping(const char* number) {
 }
 
 int set_board_from_fen(const char* fen) {
-  const std::vector<char> saved = save_position();
-  // the reader checks the text; the position must also be one the search
-  // can take (kings, pawns, men that a game can have, no capture of a king)
-  if (!set_position_from_fen(fen) || !position_is_playable(side_to_move)) {
-    restore_position(saved);
+  const char* reason;
+  if (!set_playable_position(fen, &reason)) {
     std::printf("Error (invalid FEN): %s\n", fen);
     std::fflush(stdout);
     return 0;
@@ -184,9 +181,7 @@ int set_board_from_fen(const char* fen) {
   iteration_depth = 0;
   ponder_move = 0;
   book_allowed = 0;
-  clear_tt_tables();
-  clear_pawn_table();
-  clear_score_table();
+  clear_hash_tables();
   return 1;
 }
 

@@ -8,10 +8,9 @@
 
 #include "book/book.h"
 #include "eval/evaluate.h"
-#include "eval/pawn_structure.h"
+#include "search/game.h"
 #include "search/log.h"
 #include "search/search.h"
-#include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
 
@@ -54,11 +53,7 @@ int ponder_value() { return ponder_enabled; }
 void apply_ponder(int on) { ponder_enabled = on ? 1 : 0; }
 
 int no_value() { return 0; }
-void clear_hash(int) {
-  clear_tt_tables();
-  clear_pawn_table();
-  clear_score_table();
-}
+void clear_hash(int) { clear_hash_tables(); }
 
 }  // namespace
 

@@ -127,11 +127,7 @@ void report_thinking(const ThinkingReport& report) {
 void report_result(const ThinkResult& result) {
   uci.have_result = true;
   uci.result = result;
-  if (result.played) {
-    const unsigned long nodes = node_count;
-    const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
-    write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
-  }
+  if (result.played) log_elapsed_time();
 }
 
 // --- input during a search ---
@@ -154,11 +150,7 @@ void handle_line_during_search(const char* line) {
     // the expected move was played: from now on a normal search on the clock
     uci.pondering = false;
     uci.waits_for_stop = false;
-    if (background_search) {
-      background_search = 0;
-      start_hard_limit(engine_side);
-      if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
-    }
+    if (background_search) ponder_hit_on_clock();
   } else if (!std::strcmp(word, "quit")) {
     uci.quit = true;
     uci.waits_for_stop = false;
@@ -171,18 +163,8 @@ void handle_line_during_search(const char* line) {
   }
 }
 
-// True when a whole line waits (or a buffer full of one, or the end of
-// input). Waiting bytes alone are not enough: read_line would wait for the
-// rest of a line that has not arrived, such as the end of an overlong line,
-// and the search would stand still until the interface sent more.
-bool whole_line_waiting() {
-  for (;;) {
-    if (!input_waiting()) return false;  // first drops the rest of a cut line, as far as it has come
-    if (std::strchr(pending_input, '\n') != nullptr || std::strlen(pending_input) == INPUT_SIZE - 1) return true;
-    if (!fill_input()) return true;  // the end of input: read_line meets it
-  }
-}
-
+// Lines are read only once whole: the search must not stand still waiting
+// for the rest of a line that has not arrived.
 void look_at_uci_input() {
   while (!uci.line_held_back && !uci.quit && whole_line_waiting()) {
     if (read_line(input_line, sizeof input_line) < 0) {
@@ -197,12 +179,7 @@ void look_at_uci_input() {
 
 // The line is read again after the search, before anything that came later.
 void hold_back_line(const char* line) {
-  const size_t used = std::strlen(pending_input), length = std::strlen(line);
-  if (used + length + 1 > INPUT_SIZE - 1) return;
-  std::memmove(pending_input + length + 1, pending_input, used + 1);
-  std::memcpy(pending_input, line, length);
-  pending_input[length] = '\n';
-  uci.line_held_back = true;
+  if (put_line_first(line)) uci.line_held_back = true;
 }
 
 // --- commands ---
@@ -272,10 +249,8 @@ bool set_up_start(const std::string& start) {
     reset_board();
     book_allowed = 1;
   } else {
-    const std::vector<char> saved = save_position();
-    const char* reason = "";
-    if (!set_position_from_fen(start.c_str(), &reason) || !position_is_playable(side_to_move)) {
-      restore_position(saved);
+    const char* reason;
+    if (!set_playable_position(start.c_str(), &reason)) {
       send("info string illegal position %s%s%s: the position stays as it was", start.c_str(),
            reason[0] != '\0' ? ": " : "", reason);
       return false;

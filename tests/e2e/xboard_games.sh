@@ -17,30 +17,11 @@ engine="$1"
 games="${2:-2}"
 tc="${3:-40/1}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-export PATH="/usr/games:$PATH"
-
-for tool in xboard xvfb-run fairymax polyglot; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$root/tests/e2e/checks.sh"
+skip_unless_installed xboard xvfb-run fairymax polyglot
 
 work="$(mktemp -d /tmp/vornak_xboard_XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local description="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $description"
-  fi
-}
 
 # Each game's result, the comment xboard gave for its end and vornak's
 # colour, one per line: "RESULT<tab>REASON<tab>white|black".

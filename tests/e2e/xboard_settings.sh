@@ -12,30 +12,11 @@ set -uo pipefail
 engine="$1"
 book_builder="$2"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-export PATH="/usr/games:$PATH"
-
-for tool in xboard xvfb-run fairymax; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
+. "$root/tests/e2e/checks.sh"
+skip_unless_installed xboard xvfb-run fairymax
 
 work="$(mktemp -d /tmp/vornak_xboard_settings_XXXXXX)"
 trap 'rm -rf "$work"' EXIT
-passed=0
-failed=0
-
-check() {  # check DESCRIPTION CONDITION...
-  local description="$1"
-  shift
-  if "$@"; then
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-    echo "FAILED: $description"
-  fi
-}
 
 mkdir -p "$work/engine"
 printf 'HASHSIZE [0 - 128 MB]=1\nBOOK [ON or OFF]=OFF\nPOWER-BLITZ MODE [ON or OFF]=ON\nHIGH SELECTIVITY [ON, OFF or MAX]=OFF\nLOG-FILE [ON or OFF]=OFF\n\n' \

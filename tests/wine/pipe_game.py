@@ -40,8 +40,8 @@ CONFIG = (b"HASHSIZE [0 - 128 MB]=1\nBOOK [ON or OFF]=OFF\nPOWER-BLITZ MODE [ON 
 def load_rules():
     """The Position class of tools/soak (a script without a .py name)."""
     loader = importlib.machinery.SourceFileLoader("soak", os.path.join(ROOT, "tools", "soak"))
-    spec = importlib.util.spec_from_loader("soak", loader)
-    module = importlib.util.module_from_spec(spec)
+    module_spec = importlib.util.spec_from_loader("soak", loader)
+    module = importlib.util.module_from_spec(module_spec)
     loader.exec_module(module)
     return module.Position
 

@@ -1,0 +1,28 @@
+# Shared by the e2e scripts (sourced): Debian's engines and xboard on the
+# path, the skip when a tool is missing, and the counted checks.
+
+export PATH="/usr/games:$PATH"
+passed=0
+failed=0
+
+# Exits with 77 (skipped) unless every tool named is installed.
+skip_unless_installed() {
+  local tool
+  for tool in "$@"; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "skipped: $tool is not installed"
+      exit 77
+    fi
+  done
+}
+
+check() {  # check DESCRIPTION CONDITION...
+  local description="$1"
+  shift
+  if "$@"; then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    echo "FAILED: $description"
+  fi
+}
