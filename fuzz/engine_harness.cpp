@@ -19,6 +19,7 @@
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "shell/config.h"
+#include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/protocol.h"
 #include "shell/startup.h"
@@ -84,6 +85,12 @@ void reset_engine_game(int deepest_iteration) {
   increment_seconds = 0;
 }
 
+void check_position() {
+  // edit mode may leave a board without its kings, which the check does not
+  // describe: the engine never searches such a position
+  if (position_is_playable(side_to_move) && !position_is_consistent()) std::abort();
+}
+
 void run_command_loop_on(const uint8_t* data, size_t size) {
   int ends[2];
   if (pipe(ends) != 0) std::abort();
@@ -100,10 +107,16 @@ void run_command_loop_on(const uint8_t* data, size_t size) {
   quit_flag = 0;
   if (first_line_is_uci()) {
     uci_loop();
+    check_position();
     use_xboard_front_end();
     user_message_word = "telluser";
   } else {
-    while (!quit_flag) command_loop();
+    // the end of input may come in edit mode, whose half-set board only the
+    // closing "." turns into a position: no check once the engine quits
+    while (!quit_flag) {
+      command_loop();
+      if (!quit_flag) check_position();
+    }
   }
   set_input_descriptor(STDIN_FILENO);
   close(ends[0]);

@@ -31,6 +31,11 @@ const std::string& scratch_directory();
 // start, and the small tables again if the input before resized them.
 // deepest_iteration bounds every search of the input (max_iteration_depth).
 void reset_engine_game(int deepest_iteration);
+// Aborts (a finding) when the incremental state of a playable position
+// differs from a full recompute: the fuzz build checks here, after each engine move and at the
+// end of an input, rather than after every move of every search.
+void check_position();
 // Feeds the bytes to the command loop as standard input followed by its end,
-// and runs the main loop until it stops.
+// and runs the main loop until it stops, checking the position after each
+// return of the command loop that does not end the program.
 void run_command_loop_on(const uint8_t* data, size_t size);

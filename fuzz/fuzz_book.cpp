@@ -42,5 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   search_if_playable(side_to_move, 3);
   for (int move = 0; move < 6; ++move) search_if_playable(side_to_move, 1);
   book_enabled = 0;
+  check_position();
   return 0;
 }

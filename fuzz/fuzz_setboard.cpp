@@ -21,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (load_setboard_position(argument.c_str())) {
     one_shot_mode = 1;
     search_if_playable(side_to_move, 1);
+    check_position();
   }
   return 0;
 }

@@ -275,6 +275,15 @@ void unmake_promotion(int side, int from, int to, uint32_t flags, const GameReco
   moved_count[from]--;
 }
 
+// Debug builds recompute the whole position after every make and unmake and
+// compare. The fuzz build leaves this out (VORNAK_NO_MOVE_CHECK): there it
+// took two fifths of every input, and its harness compares between commands.
+void check_position_after_move() {
+#ifndef VORNAK_NO_MOVE_CHECK
+  assert(position_is_consistent());
+#endif
+}
+
 }  // namespace
 
 void update_piece_list(int colour, int square, int mode) {
@@ -387,7 +396,7 @@ void make_move(int side, const MoveEntry& entry) {
   } else if (flags & FLAG_PROMOTION) {
     make_promotion(side, from, to, flags, record);
   }
-  assert(position_is_consistent());
+  check_position_after_move();
 }
 
 void unmake_move(int side, const MoveEntry& entry) {
@@ -411,7 +420,7 @@ void unmake_move(int side, const MoveEntry& entry) {
   pawn_hash_key = record.pawn_hash_key;
   ep_square = record.ep_square;
   game_ply--;
-  assert(position_is_consistent());
+  check_position_after_move();
 }
 
 void take_back() {

@@ -1,5 +1,6 @@
 #include "search/tt.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "board/position.h"
@@ -11,13 +12,6 @@ TranspositionTable transposition_table;
 
 namespace {
 uint32_t allocated_entries;       // entries per array, 0 when not allocated
-
-void for_each_entry(void (*apply)(TTEntry&)) {
-  for (auto* array : transposition_table.entries) {
-    if (!array) continue;
-    for (uint32_t i = 0; i < allocated_entries; ++i) apply(array[i]);
-  }
-}
 }  // namespace
 
 int allocate_tt_tables(uint32_t entries) {
@@ -42,11 +36,14 @@ void free_tt_tables() {
 }
 
 void clear_tt_tables() {
-  for_each_entry([](TTEntry& e) { e = TTEntry{0, 0, 0, 0, TT_EMPTY_DEPTH, 1}; });
+  for (TTEntry* array : transposition_table.entries)
+    if (array) std::fill(array, array + allocated_entries, TTEntry{0, 0, 0, 0, TT_EMPTY_DEPTH, 1});
 }
 
 void reset_tt_ages() {
-  for_each_entry([](TTEntry& e) { e.age = 0; });
+  for (TTEntry* array : transposition_table.entries)
+    if (array)
+      for (uint32_t i = 0; i < allocated_entries; ++i) array[i].age = 0;
 }
 
 TTEntry& tt_slot(int side) { return transposition_table.entries[side][hash_lo & tt_mask]; }
