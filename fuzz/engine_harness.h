@@ -32,8 +32,8 @@ const std::string& scratch_directory();
 // deepest_iteration bounds every search of the input (max_iteration_depth).
 void reset_engine_game(int deepest_iteration);
 // Aborts (a finding) when the incremental state of a playable position
-// differs from a full recompute: the fuzz build checks here, after each engine move and at the
-// end of an input, rather than after every move of every search.
+// differs from a full recompute: the fuzz build checks here, between commands
+// and after the searches of an input, rather than after every move made.
 void check_position();
 // Feeds the bytes to the command loop as standard input followed by its end,
 // and runs the main loop until it stops, checking the position after each

@@ -25,12 +25,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (error == nullptr || *error == '\0') std::abort();  // a refusal always says why
     return 0;
   }
-  check_position();
+  if (!position_is_consistent()) std::abort();
   if (in_check(side_to_move ^ 1)) return 0;  // the perft tool refuses such a position
   ply = 1;
   ply_first_move[1] = 0;
   perft(side_to_move, 2);
-  check_position();
+  if (!position_is_consistent()) std::abort();
   if (position_is_playable(side_to_move)) search_if_playable(side_to_move, 1);
   check_position();
   return 0;
