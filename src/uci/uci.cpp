@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "board/fen.h"
 #include "board/makemove.h"
@@ -42,8 +40,11 @@ struct UciState {
   bool have_result;         // the think played a move (or had none) and said so
   ThinkResult result;       // what it said
   int64_t go_start_ms;      // steady clock when go arrived
-  std::string game_start;   // "startpos" or the FEN of the game on the board
-  std::vector<std::string> game_moves;  // the moves made on the board since that start
+  char game_start[LINE_SIZE];  // "startpos" or the FEN of the game on the board
+  // The moves made on the board since that start, as they were given: fixed
+  // tables rather than strings, so that a position command allocates nothing.
+  char game_moves[GAME_RECORD_SIZE][WORD_SIZE];
+  int game_move_count;
 };
 UciState uci;
 
@@ -195,6 +196,15 @@ void print_identity() {
   send("uciok");
 }
 
+// Copies the first length characters of text, at most LINE_SIZE - 1 of them,
+// into copy (LINE_SIZE long) without the blanks at their end.
+void copy_trimmed(char* copy, const char* text, size_t length) {
+  if (length > LINE_SIZE - 1) length = LINE_SIZE - 1;
+  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
+  std::memcpy(copy, text, length);
+  copy[length] = '\0';
+}
+
 // setoption name NAME [value VALUE]: NAME and VALUE may hold blanks.
 void set_option(const char* arguments) {
   const char* name = std::strstr(arguments, "name ");
@@ -205,53 +215,69 @@ void set_option(const char* arguments) {
   name += 5;
   name += std::strspn(name, " \t");
   const char* value_at = std::strstr(name, " value ");
-  std::string option_name(name, value_at != nullptr ? static_cast<size_t>(value_at - name) : std::strlen(name));
-  while (!option_name.empty() && (option_name.back() == ' ' || option_name.back() == '\t')) option_name.pop_back();
-  std::string value_text;
+  char option_name[LINE_SIZE];
+  copy_trimmed(option_name, name, value_at != nullptr ? static_cast<size_t>(value_at - name) : std::strlen(name));
+  char value_text[LINE_SIZE] = "";
   if (value_at != nullptr) {
     const char* v = value_at + 7;
     v += std::strspn(v, " \t");
-    value_text = v;
-    while (!value_text.empty() && (value_text.back() == ' ' || value_text.back() == '\t')) value_text.pop_back();
+    copy_trimmed(value_text, v, std::strlen(v));
   }
-  const Setting* setting = find_setting(option_name.c_str());
+  const Setting* setting = find_setting(option_name);
   if (setting == nullptr) {
-    send("info string unknown option %s", option_name.c_str());
+    send("info string unknown option %s", option_name);
     return;
   }
   int value = 0;
-  if (!read_setting_value(*setting, value_text.c_str(), &value)) {
-    send("info string bad value for %s: %s", setting->name, value_text.c_str());
+  if (!read_setting_value(*setting, value_text, &value)) {
+    send("info string bad value for %s: %s", setting->name, value_text);
     return;
   }
   setting->apply(value);
 }
 
-// Makes the moves of the list from index `from` on; false (after saying which
-// one) at the first that cannot be played, the moves before it stay made.
-bool make_moves(const std::vector<std::string>& moves, size_t from) {
-  for (size_t i = from; i < moves.size(); ++i) {
+// Adds a move made on the board to the moves since the start.
+void record_game_move(const char* move) {
+  if (uci.game_move_count < GAME_RECORD_SIZE)
+    std::snprintf(uci.game_moves[uci.game_move_count++], WORD_SIZE, "%s", move);
+}
+
+// Makes the moves of the blank-separated list; false (after saying which one)
+// at the first that cannot be played, the moves before it stay made.
+bool make_moves(const char* list) {
+  char move[WORD_SIZE];
+  while (next_word(&list, move, sizeof move)) {
     iteration_depth = 0;
     ply = 1;
-    if (!match_user_move(moves[i].c_str())) {
-      send("info string illegal move %s: the position stays before it", moves[i].c_str());
+    if (!match_user_move(move)) {
+      send("info string illegal move %s: the position stays before it", move);
       return false;
     }
     side_to_move ^= 1;
-    uci.game_moves.push_back(moves[i]);
+    record_game_move(move);
   }
   return true;
 }
 
+// The list with the moves already on the board skipped, when it continues
+// the game on the board from the same start; nullptr when it does not.
+const char* moves_after_game_on_board(const char* start, const char* list) {
+  if (std::strcmp(start, uci.game_start) != 0 || game_ply != uci.game_move_count) return nullptr;
+  char move[WORD_SIZE];
+  for (int i = 0; i < uci.game_move_count; ++i)
+    if (!next_word(&list, move, sizeof move) || std::strcmp(move, uci.game_moves[i]) != 0) return nullptr;
+  return list;
+}
+
 // Sets up the start of a game: true, or false with the position unchanged.
-bool set_up_start(const std::string& start) {
-  if (start == "startpos") {
+bool set_up_start(const char* start) {
+  if (!std::strcmp(start, "startpos")) {
     reset_board();
     book_allowed = 1;
   } else {
     const char* reason;
-    if (!set_playable_position(start.c_str(), &reason)) {
-      send("info string illegal position %s%s%s: the position stays as it was", start.c_str(),
+    if (!set_playable_position(start, &reason)) {
+      send("info string illegal position %s%s%s: the position stays as it was", start,
            reason[0] != '\0' ? ": " : "", reason);
       return false;
     }
@@ -259,8 +285,8 @@ bool set_up_start(const std::string& start) {
   }
   ponder_move = 0;
   iteration_depth = 0;
-  uci.game_start = start;
-  uci.game_moves.clear();
+  std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
+  uci.game_move_count = 0;
   return true;
 }
 
@@ -274,32 +300,27 @@ void set_position(const char* arguments) {
     send("info string position without startpos or fen");
     return;
   }
-  std::string start;
+  // the FEN's words joined by single blanks: never longer than the line
+  char start[LINE_SIZE] = "";
   if (!std::strcmp(word, "startpos")) {
-    start = "startpos";
+    std::strcpy(start, "startpos");
     if (!next_word(&cursor, word, sizeof word)) word[0] = '\0';
   } else if (!std::strcmp(word, "fen")) {
-    while (next_word(&cursor, word, sizeof word) && std::strcmp(word, "moves") != 0) {
-      if (!start.empty()) start += ' ';
-      start += word;
-    }
+    size_t length = 0;
+    while (length < sizeof start && next_word(&cursor, word, sizeof word) && std::strcmp(word, "moves") != 0)
+      length += std::snprintf(start + length, sizeof start - length, "%s%s", length > 0 ? " " : "", word);
     if (std::strcmp(word, "moves") != 0) word[0] = '\0';
   } else {
     send("info string position without startpos or fen: %s", word);
     return;
   }
-  std::vector<std::string> moves;
-  if (!std::strcmp(word, "moves"))
-    while (next_word(&cursor, word, sizeof word)) moves.emplace_back(word);
+  const char* list = !std::strcmp(word, "moves") ? cursor : "";
 
-  const bool continues = start == uci.game_start && uci.game_moves.size() <= moves.size() &&
-                         static_cast<size_t>(game_ply) == uci.game_moves.size() &&
-                         std::equal(uci.game_moves.begin(), uci.game_moves.end(), moves.begin());
-  if (continues) {
-    make_moves(moves, uci.game_moves.size());
+  if (const char* rest = moves_after_game_on_board(start, list)) {
+    make_moves(rest);
     return;
   }
-  if (set_up_start(start)) make_moves(moves, 0);
+  if (set_up_start(start)) make_moves(list);
 }
 
 // The values of a go command.
@@ -392,7 +413,7 @@ void send_best_move() {
     }
     char best[8];
     std::snprintf(best, sizeof best, "%s", move_text(move_word(r.move.from, r.move.to), r.move.flags));
-    uci.game_moves.push_back(best);
+    record_game_move(best);
     if (ponder_move != 0 && ponder_move == pv[2] && pv[1] == move_word(r.move.from, r.move.to))
       send("bestmove %s ponder %s", best, move_text(pv[2], pv_flags[2]));
     else
@@ -455,8 +476,8 @@ void wait_for_stop() {
 
 void new_uci_game() {
   new_game();
-  uci.game_start = "startpos";
-  uci.game_moves.clear();
+  std::strcpy(uci.game_start, "startpos");
+  uci.game_move_count = 0;
 }
 
 // --- the command table ---
@@ -505,7 +526,7 @@ void uci_loop() {
   front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
   user_message_word = "info string";
   uci = UciState{};
-  uci.game_start = "startpos";
+  std::strcpy(uci.game_start, "startpos");
   while (!uci.quit) {
     uci.line_held_back = false;
     if (read_line(input_line, sizeof input_line) < 0) break;  // the end of input acts as quit

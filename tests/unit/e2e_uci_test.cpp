@@ -166,6 +166,24 @@ TEST_F(Uci, PositionsContinueTheGameOnTheBoard) {
   engine_.send("go depth 3");
   const std::string third = best_move();
   EXPECT_TRUE(third[1] == '7' || third[1] == '8') << "a black move: " << third;
+  // a FEN start is the same however many blanks part its fields
+  engine_.send("position fen 6q1/8/8/8/8/8/8/K6k   w - -  0 1 moves a1b1");
+  engine_.send("position fen 6q1/8/8/8/8/8/8/K6k w - - 0 1 moves a1b1 g8f8");
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(), 0);
+  // the log names each move the interface's lists made: a continued game
+  // makes only its new moves
+  const std::string log = engine_.read_file("VNK_LOG.001");
+  const auto count = [&](const std::string& text) {
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("White: e2e4\n"), 1) << log;
+  EXPECT_EQ(count("Black: b8c6\n"), 1) << log;
+  EXPECT_EQ(count("White: d2d4\n"), 1) << log;
+  EXPECT_EQ(count("White: a1b1\n"), 1) << log;
+  EXPECT_EQ(count("Black: g8f8\n"), 1) << log;
 }
 
 TEST_F(Uci, MateScoresInMovesForBothSides) {
