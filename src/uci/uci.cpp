@@ -236,6 +236,12 @@ void set_option(const char* arguments) {
   setting->apply(value);
 }
 
+// A new game record: its start, no moves yet.
+void record_game_start(const char* start) {
+  std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
+  uci.game_move_count = 0;
+}
+
 // Adds a move made on the board to the moves since the start.
 void record_game_move(const char* move) {
   if (uci.game_move_count < GAME_RECORD_SIZE)
@@ -285,8 +291,7 @@ bool set_up_start(const char* start) {
   }
   ponder_move = 0;
   iteration_depth = 0;
-  std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
-  uci.game_move_count = 0;
+  record_game_start(start);
   return true;
 }
 
@@ -476,8 +481,7 @@ void wait_for_stop() {
 
 void new_uci_game() {
   new_game();
-  std::strcpy(uci.game_start, "startpos");
-  uci.game_move_count = 0;
+  record_game_start("startpos");
 }
 
 // --- the command table ---
@@ -526,7 +530,7 @@ void uci_loop() {
   front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
   user_message_word = "info string";
   uci = UciState{};
-  std::strcpy(uci.game_start, "startpos");
+  record_game_start("startpos");
   while (!uci.quit) {
     uci.line_held_back = false;
     if (read_line(input_line, sizeof input_line) < 0) break;  // the end of input acts as quit
