@@ -18,7 +18,7 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/protocol.h"

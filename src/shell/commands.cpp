@@ -26,7 +26,6 @@
 #include "shell/startup.h"
 
 uint8_t force_mode;
-uint8_t ponder_enabled;
 uint8_t ponder_hit;
 
 
@@ -54,14 +53,6 @@ int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters) {
     next += word;
   }
   return count;
-}
-
-long read_number(const char* text) {
-  // as a 32-bit long: values beyond its range stop at its ends
-  const long value = std::strtol(text, nullptr, 10);
-  if (value > INT32_MAX) return INT32_MAX;
-  if (value < INT32_MIN) return INT32_MIN;
-  return value;
 }
 
 void set_time_control() {

@@ -18,9 +18,9 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/edit.h"
-#include "shell/settings.h"
+#include "engine/settings.h"
 
 // draw=0: the engine has no draw command and offers draws by itself;
 // sigint=0: it ignores the interrupt signal; usermove=0 and san=0: moves in

@@ -13,9 +13,10 @@
 #include "search/log.h"
 #include "search/time_control.h"
 #include "search/tt.h"
+#include "engine/config.h"
 #include "shell/commands.h"
-#include "shell/config.h"
 #include "shell/edit.h"
+#include "shell/input.h"
 #include "uci/uci.h"
 
 uint8_t one_shot_mode;
@@ -102,6 +103,7 @@ int engine_main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
+  pending_input[0] = '\0';
   if (init_engine() != 0) return 1;
   use_xboard_front_end();
   new_game();

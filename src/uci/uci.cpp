@@ -23,7 +23,7 @@
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
-#include "shell/settings.h"
+#include "engine/settings.h"
 
 namespace {
 
