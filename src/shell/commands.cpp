@@ -75,9 +75,10 @@ void set_time_control() {
 }
 
 void set_clock_from_command(int own, const char* centiseconds) {
-  const long seconds = read_number(centiseconds) / 100;
+  const long hundredths = read_number(centiseconds);
+  const long seconds = hundredths / 100;
   const int colour = own ? (engine_side & 1) : (engine_side & 1) ^ 1;
-  clock_seconds[colour] = static_cast<int32_t>(seconds);
+  set_clock_ms(colour, int64_t{hundredths} * 10);
   const char* whose = own ? "Vornak" : "opponent";
   if (EngineMode == 5)
     write_log("Remaining time (%s): %2ld:%2ld for %2ld moves\n", whose, seconds / 60, seconds % 60,

@@ -1,5 +1,6 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -365,11 +366,6 @@ GoLimits read_go(const char* arguments) {
   return limits;
 }
 
-int32_t seconds_of(long ms) {
-  if (ms < 0) return 0;
-  return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
-}
-
 // Sets the time control of the engine for one go: the clocks (as time and
 // otim would), n moves per period with movestogo, else the whole game with
 // the increment; movetime as st. Without a clock the search is an analysis
@@ -378,7 +374,7 @@ void apply_limits(const GoLimits& limits, int side) {
   fixed_move_seconds = 0;
   fixed_move_ms = 0;
   depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
-  node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes) : 0;
+  node_limit = limits.nodes > 0 ? static_cast<uint64_t>(limits.nodes) : 0;
   analyze_mode = 0;
   elapsed_seconds = 0;
   if (limits.move_time > 0) {
@@ -390,8 +386,8 @@ void apply_limits(const GoLimits& limits, int side) {
   } else if (limits.time[side] >= 0) {
     clock_in_use = 1;
     for (int colour = WHITE; colour <= BLACK; ++colour)
-      clock_seconds[colour] = limits.time[colour] >= 0 ? seconds_of(limits.time[colour]) : seconds_of(limits.time[side]);
-    increment_seconds = seconds_of(limits.increment[side]);
+      set_clock_ms(colour, std::max(limits.time[colour] >= 0 ? limits.time[colour] : limits.time[side], 0L));
+    set_increment_ms(std::max(limits.increment[side], 0L));
     if (limits.moves_to_go > 0) {
       EngineMode = 5;
       moves_per_control = static_cast<int16_t>(limits.moves_to_go < 1000 ? limits.moves_to_go : 999);
