@@ -1,5 +1,6 @@
 #include "engine/engine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -73,11 +74,6 @@ void set_time_control() {
   clock_seconds[WHITE] = clock_seconds[BLACK] = static_cast<int32_t>(seconds);
 }
 
-int32_t seconds_of(int64_t ms) {
-  if (ms < 0) return 0;
-  return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
-}
-
 // Sets the time control for one search from limits a front end gave (UCI's
 // go): the clocks, n moves per period with moves_to_go, else the whole game
 // with the increment; a fixed time per move as st. Without a clock the
@@ -87,7 +83,7 @@ void apply_limits(const SearchLimits& limits, int side) {
   fixed_move_seconds = 0;
   fixed_move_ms = 0;
   depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
-  node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes < UINT32_MAX ? limits.nodes : UINT32_MAX) : 0;
+  node_limit = limits.nodes > 0 ? static_cast<uint64_t>(limits.nodes) : 0;
   analyze_mode = 0;
   elapsed_seconds = 0;
   if (limits.move_time_ms > 0) {
@@ -99,8 +95,8 @@ void apply_limits(const SearchLimits& limits, int side) {
   } else if (limits.time_ms[side] >= 0) {
     clock_in_use = 1;
     for (int colour = WHITE; colour <= BLACK; ++colour)
-      clock_seconds[colour] = seconds_of(limits.time_ms[colour] >= 0 ? limits.time_ms[colour] : limits.time_ms[side]);
-    increment_seconds = seconds_of(limits.increment_ms[side]);
+      set_clock_ms(colour, std::max<int64_t>(limits.time_ms[colour] >= 0 ? limits.time_ms[colour] : limits.time_ms[side], 0));
+    set_increment_ms(std::max<int64_t>(limits.increment_ms[side], 0));
     if (limits.moves_to_go > 0) {
       EngineMode = static_cast<uint8_t>(ClockMode::moves_per_period);
       moves_per_control = static_cast<int16_t>(limits.moves_to_go < 1000 ? limits.moves_to_go : 999);
@@ -343,7 +339,7 @@ void set_level(int moves, long minutes, long seconds, long increment) {
 void set_clock(bool own, long centiseconds) {
   const long seconds = centiseconds / 100;
   const int colour = own ? (engine_side & 1) : (engine_side & 1) ^ 1;
-  clock_seconds[colour] = static_cast<int32_t>(seconds);
+  set_clock_ms(colour, int64_t{centiseconds} * 10);
   const char* whose = own ? "Vornak" : "opponent";
   if (EngineMode == static_cast<uint8_t>(ClockMode::moves_per_period))
     write_log("Remaining time (%s): %2ld:%2ld for %2ld moves\n", whose, seconds / 60, seconds % 60,

@@ -397,7 +397,7 @@ void iterate() {
     poll_input(2);
     borrowed_time = 0;
     if (first_move && iteration_depth > 4) first_move_time_rules(m, m.score, R.p1, R.stable, R.in_check);
-    if (iteration_depth > 3 && abort_search) break;
+    if (abort_search) break;  // before iteration 4 only a short clock or a node limit stops the search
   }
 
   // after the iteration's moves

@@ -39,7 +39,6 @@ int32_t recapture_flag[PLY_SLOTS];
 namespace {
 constexpr int THREAT_MARGIN = 200;    // a null move this far below alpha shows a threat
 constexpr int FUTILITY_MARGIN = 200;  // a move that cannot lift material this close to alpha is pruned
-constexpr int EARLY_ITERATIONS = 3;  // the first iterations are never stopped
 
 // Polls the input (and the clock) every 15000 nodes.
 void poll(int null_kind) {
@@ -47,26 +46,24 @@ void poll(int null_kind) {
   if (clock_in_use) {
     if (null_kind != 0) return;
     poll_input(1);
-    if (iteration_depth > EARLY_ITERATIONS) {
+    if (iteration_depth >= stoppable_from) {
       if (stop_requested) {
         abort_search = 1;
         stop_requested = 0;
-      } else if (!background_search &&
-                 ((target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds)) ||
-                  past_hard_limit())) {
+      } else if (!background_search && time_is_up()) {
         abort_search = 1;
       }
     }
   } else {
     poll_input(1);
-    if (iteration_depth > EARLY_ITERATIONS && stop_requested) {
+    if (iteration_depth >= stoppable_from && stop_requested) {
       abort_search = 1;
       stop_requested = 0;
     }
   }
   if (node_limit != 0) {
-    if (iteration_depth > EARLY_ITERATIONS && node_count >= node_limit) abort_search = 1;
-    next_poll_nodes = std::min(next_poll_nodes, node_limit);
+    if (iteration_depth >= stoppable_from && node_count >= node_limit) abort_search = 1;
+    if (node_limit < next_poll_nodes) next_poll_nodes = static_cast<uint32_t>(node_limit);
   }
 }
 
