@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/move.h"
+#include "board/per_thread.h"
 
 constexpr int GAME_RECORD_SIZE = 449;
 
@@ -17,10 +18,10 @@ struct GameRecord {
   uint8_t ep_square;               // e.p. square before the move
 };
 
-extern GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one record per half-move made
-extern int16_t game_ply;                          // half-moves made since new_game
-extern int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
-extern uint8_t last_to_square;                    // to-square of the last move made, 255 for none
+extern PER_THREAD GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one record per half-move made
+extern PER_THREAD int16_t game_ply;                          // half-moves made since new_game
+extern PER_THREAD int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
+extern PER_THREAD uint8_t last_to_square;                    // to-square of the last move made, 255 for none
 
 void make_move(int side, const MoveEntry& entry);
 void unmake_move(int side, const MoveEntry& entry);

@@ -16,25 +16,25 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 
-int8_t extension_horizon;
-int8_t null_reduction;
-int16_t floor_odd;
-int16_t floor_even;
-int16_t blitz_active;
-int16_t long_think;
-uint8_t in_probe;
+PER_THREAD int8_t extension_horizon;
+PER_THREAD int8_t null_reduction;
+PER_THREAD int16_t floor_odd;
+PER_THREAD int16_t floor_even;
+PER_THREAD int16_t blitz_active;
+PER_THREAD int16_t long_think;
+PER_THREAD uint8_t in_probe;
 int16_t draw_score;
 uint8_t power_blitz_mode;
 uint8_t selectivity;
 
-uint16_t node_flags[PLY_SLOTS];
-int16_t ext_count[PLY_SLOTS];
-int8_t frac_ext[PLY_SLOTS];
-int8_t check_count[PLY_SLOTS];
-int8_t null_count[PLY_SLOTS];
-uint8_t capture_square[PLY_SLOTS];
-uint8_t advance_flag[PLY_SLOTS];
-int32_t recapture_flag[PLY_SLOTS];
+PER_THREAD uint16_t node_flags[PLY_SLOTS];
+PER_THREAD int16_t ext_count[PLY_SLOTS];
+PER_THREAD int8_t frac_ext[PLY_SLOTS];
+PER_THREAD int8_t check_count[PLY_SLOTS];
+PER_THREAD int8_t null_count[PLY_SLOTS];
+PER_THREAD uint8_t capture_square[PLY_SLOTS];
+PER_THREAD uint8_t advance_flag[PLY_SLOTS];
+PER_THREAD int32_t recapture_flag[PLY_SLOTS];
 
 namespace {
 constexpr int THREAT_MARGIN = 200;    // a null move this far below alpha shows a threat
