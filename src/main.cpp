@@ -1,10 +1,64 @@
-// Entry of the engine: start-up, the front end the first line chooses (UCI
-// when it is "uci", else the xboard/console shell), the clean-up.
+// Entry of the engine: the command-line conventions, start-up, the front end
+// the first line chooses (UCI when it is "uci", else the xboard/console
+// shell), the clean-up.
+#include <cstdio>
+#include <cstring>
+
 #include "engine/engine.h"
+#include "platform/version.h"
 #include "shell/startup.h"
 #include "uci/uci.h"
 
+namespace {
+
+const char USAGE[] = "usage: vornak [setboard FEN | TT_ENTRIES SCORE_ENTRIES [X]] | --help | --version\n";
+
+const char HELP[] =
+    "Vornak, a chess engine for the console, xboard and UCI interfaces.\n"
+    "\n"
+    "Started without arguments it waits for commands on standard input: xboard\n"
+    "commands and moves (e2e4, Nf3, O-O), or the UCI protocol when the first line\n"
+    "is \"uci\". quit ends it.\n"
+    "\n"
+    "  vornak \"setboard FEN\"           searches the position once, plays, and ends\n"
+    "  vornak TT_ENTRIES SCORE_ENTRIES  checks two table sizes (16384 to 4194304\n"
+    "                                   hash entries, a power of 2) before starting\n"
+    "  vornak --help                    this text\n"
+    "  vornak --version                 the version\n"
+    "\n"
+    "Settings come from the first vornak.ini found in the working folder, the\n"
+    "per-user folder ($XDG_CONFIG_HOME/vornak or ~/.config/vornak; %APPDATA%\\Vornak\n"
+    "on Windows) or the installed data folder (<prefix>/share/vornak or\n"
+    "<prefix>/share/games/vornak; the program's folder on Windows); the opening book\n"
+    "(book.dat, book.ind) is found the same way. See man 6 vornak.\n";
+
+// A command-line option rather than one of the engine's arguments: the
+// numbers may be negative ("-5"), so a single dash before a digit is a number.
+bool is_option(const char* argument) {
+  return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // --help and --version print and end; any other option is refused with the
+  // usage line, as command-line programs do, before any file is touched. A
+  // setboard position takes the whole command line, whatever follows it.
+  const bool setboard = argc > 1 && std::strncmp(argv[1], "setboard", 8) == 0 && argv[1][8] != '\0';
+  for (int i = 1; i < argc && !setboard; ++i) {
+    if (!is_option(argv[i])) continue;
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::fputs(USAGE, stdout);
+      std::fputs(HELP, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--version") == 0) {
+      std::printf("vornak %s\n", VORNAK_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "vornak: unknown option %s\n%s", argv[i], USAGE);
+    return 2;
+  }
   const int status = start_up(argc, argv);
   if (status != KEEP_RUNNING) return status;
   if (!run_command_line_position()) {

@@ -8,6 +8,7 @@
 // to change the search keeps it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "board/fen.h"
@@ -90,7 +91,31 @@ uint64_t search_position(int depth, double* seconds) {
 
 }  // namespace
 
+// --help and --version print and end the program (0); any other option ends
+// it with the usage line (2); -1 lets it go on.
+static int standard_options(int argc, char** argv) {
+  static const char USAGE[] = "usage: vornak-bench [DEPTH]\n";
+  for (int i = 1; i < argc; ++i) {
+    const char* a = argv[i];
+    if (a[0] != '-') continue;
+    if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
+      std::printf("%sSearches %zu fixed positions to iteration DEPTH (default %d, at most %d) and prints\n"
+                  "the nodes and nodes per processor second; the total is the search's signature.\n",
+                  USAGE, sizeof POSITIONS / sizeof POSITIONS[0], DEFAULT_DEPTH, MAX_PLY);
+      return 0;
+    }
+    if (std::strcmp(a, "--version") == 0) {
+      std::printf("vornak-bench %s\n", VORNAK_VERSION);
+      return 0;
+    }
+    std::fprintf(stderr, "vornak-bench: unknown option %s\n%s", a, USAGE);
+    return 2;
+  }
+  return -1;
+}
+
 int main(int argc, char** argv) {
+  if (const int status = standard_options(argc, argv); status >= 0) return status;
   const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
   if (depth < 1 || depth > MAX_PLY) {
     std::fprintf(stderr, "vornak-bench: depth must be 1..%d\n", MAX_PLY);

@@ -80,7 +80,8 @@ void usage(FILE* out) {
                "  -m, --min-games N       keep only positions played in at least N games (default %ld)\n"
                "  -r, --default-rating N  rating of a player whose WhiteElo/BlackElo tag is missing\n"
                "                          or not a number from 1 to %ld (default %ld)\n"
-               "  -h, --help              show this text\n",
+               "  -h, --help              show this text\n"
+               "      --version           show the version\n",
                DEFAULT_PLY_LIMIT, MAX_PLY_LIMIT, DEFAULT_MIN_GAMES, MAX_RATING, DEFAULT_RATING);
 }
 
@@ -106,10 +107,15 @@ bool parse_options(int argc, char** argv, Options* o) {
       usage(stdout);
       std::exit(0);
     }
+    if (a == "--version") {
+      std::printf("vornak-book %s\n", VORNAK_VERSION);
+      std::exit(0);
+    }
     bool plies = a == "-p" || a == "--plies", min = a == "-m" || a == "--min-games",
          rating = a == "-r" || a == "--default-rating";
     if (!plies && !min && !rating) {
-      std::fprintf(stderr, "vornak-book: unknown option %s\n", a.c_str());
+      std::fprintf(stderr, "vornak-book: unknown option %s\n"
+                   "usage: vornak-book [options] OUT_DIR GAMES.pgn... (--help: the options)\n", a.c_str());
       return false;
     }
     if (i + 1 >= argc) {

@@ -72,11 +72,34 @@ int bench() {
 
 }  // namespace
 
+const char USAGE[] = "usage: vornak-perft \"<FEN>\" <depth> [--divide] | vornak-perft --bench\n";
+
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("%s"
+                "Counts the leaf nodes of the legal move tree of a position to a depth.\n"
+                "  --divide   one line per legal move with its count, then the total\n"
+                "  --bench    leaf nodes per second, start position and Kiwipete at depth 5\n"
+                "  --version  the version\n",
+                USAGE);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("vornak-perft %s\n", VORNAK_VERSION);
+    return 0;
+  }
+  // a FEN never starts with a dash: such an argument is an option
+  for (int i = 1; i < argc; ++i) {
+    const bool known = std::strcmp(argv[i], "--bench") == 0 || std::strcmp(argv[i], "--divide") == 0;
+    if (argv[i][0] == '-' && !known && !(i == 2 && argv[i][1] >= '0' && argv[i][1] <= '9')) {
+      std::fprintf(stderr, "vornak-perft: unknown option %s\n%s", argv[i], USAGE);
+      return 2;
+    }
+  }
   const bool bench_mode = argc == 2 && std::strcmp(argv[1], "--bench") == 0;
   const bool divide_mode = argc == 4 && std::strcmp(argv[3], "--divide") == 0;
   if (!bench_mode && argc != 3 && !divide_mode) {
-    std::fprintf(stderr, "usage: vornak-perft \"<FEN>\" <depth> [--divide] | vornak-perft --bench\n");
+    std::fputs(USAGE, stderr);
     return 2;
   }
   long depth = 0;

@@ -1,21 +1,28 @@
 #include "platform/platform.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
+#include "platform/console_text.h"
+#include "platform/paths.h"
+
 #ifdef _WIN32
+#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #include <windows.h>
 
 #include "platform/console_input.h"
 #else
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 #endif
 
 #ifdef _WIN32
@@ -88,6 +95,48 @@ void restore_standard_output(int saved) {
   _close(saved);
 }
 
+bool path_exists(const char* name) { return GetFileAttributesA(name) != INVALID_FILE_ATTRIBUTES; }
+
+bool replace_file(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
+static bool make_one_folder(const char* path) { return _mkdir(path) == 0 || errno == EEXIST; }
+
+bool user_folder(char* path, size_t size) { return name_windows_user_folder(path, size, std::getenv("APPDATA")); }
+
+static bool program_path(char* path, size_t size) {
+  const DWORD length = GetModuleFileNameA(nullptr, path, static_cast<DWORD>(size));
+  return length > 0 && length < size;
+}
+
+static bool is_folder(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool standard_output_is_terminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+// A console shows the text in its own code page, which may not be 850 (wine's
+// console takes the Linux locale's, where byte 0x81 is no letter): the
+// wide-character output shows the letters whatever the code page.
+void print_console_text(const char* text) {
+  HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode;
+  if (GetConsoleMode(console, &mode) == 0) {
+    std::fputs(text, stdout);
+    return;
+  }
+  std::fflush(stdout);
+  static wchar_t wide[1024];
+  const int count = MultiByteToWideChar(850, 0, text, -1, wide, 1024);
+  DWORD written;
+  if (count > 1) WriteConsoleW(console, wide, static_cast<DWORD>(count - 1), &written, nullptr);
+}
+
 bool make_standard_input_silent() {
   int silent[2];
   if (_pipe(silent, 512, _O_BINARY) != 0 || _dup2(silent[0], 0) != 0) return false;
@@ -137,6 +186,44 @@ void restore_standard_output(int saved) {
   close(saved);
 }
 
+bool path_exists(const char* name) {
+  struct stat status;
+  return stat(name, &status) == 0;
+}
+
+bool replace_file(const char* from, const char* to) { return std::rename(from, to) == 0; }
+
+static bool make_one_folder(const char* path) { return mkdir(path, 0755) == 0 || errno == EEXIST; }
+
+bool user_folder(char* path, size_t size) {
+  return name_user_folder(path, size, std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+}
+
+static bool program_path(char* path, size_t size) {
+  const ssize_t length = readlink("/proc/self/exe", path, size - 1);
+  if (length <= 0) return false;
+  path[length] = '\0';
+  return true;
+}
+
+static bool is_folder(const char* path) {
+  struct stat status;
+  return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool standard_output_is_terminal() { return isatty(1) != 0; }
+
+void print_console_text(const char* text) {
+  if (!isatty(1)) {
+    std::fputs(text, stdout);
+    return;
+  }
+  static char converted[2048];
+  convert_cp850_text(text, terminal_encoding(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG")),
+                     converted, sizeof converted);
+  std::fputs(converted, stdout);
+}
+
 bool make_standard_input_silent() {
   int silent[2];
   return pipe(silent) == 0 && dup2(silent[0], 0) >= 0;
@@ -151,9 +238,42 @@ int64_t steady_milliseconds() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool make_folders(const char* path) {
+  char partial[PATH_SIZE];
+  const size_t length = std::strlen(path);
+  if (length == 0 || length >= sizeof partial) return false;
+  // each parent in turn, then the folder itself
+  for (size_t i = 1; i <= length; ++i) {
+    if (i < length && path[i] != '/' && path[i] != PATH_SEPARATOR) continue;
+    std::memcpy(partial, path, i);
+    partial[i] = '\0';
+    if (i < length && partial[i - 1] == ':') continue;  // a Windows drive, C:
+    if (!make_one_folder(partial)) return false;
+  }
+  return is_folder(path);
+}
+
+bool installed_folder(char* path, size_t size) {
+  char program[PATH_SIZE];
+  char candidates[2][PATH_SIZE];
+  if (!program_path(program, sizeof program)) return false;
+  const int count = installed_folder_candidates(program, candidates);
+  for (int i = 0; i < count; ++i) {
+    if (is_folder(candidates[i]) && std::strlen(candidates[i]) < size) {
+      std::strcpy(path, candidates[i]);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The termination signal ends the program (an interface ends a hung engine
+// with it); the interrupt signal stays ignored, as xboard sends it to its
+// engines when the user acts.
 void set_up_signals(SignalHandler handler) {
+  (void)handler;
   std::signal(SIGINT, SIG_IGN);
-  std::signal(SIGTERM, handler);
+  std::signal(SIGTERM, SIG_DFL);
 }
 
 void reinstall_for_interrupt(int signal_number, SignalHandler handler) {

@@ -30,13 +30,41 @@ int64_t steady_milliseconds();
 
 // A write that reaches the file-size limit fails instead of ending the program.
 void ignore_file_size_limit();
-// Ignores the interrupt signal and sends the termination signal to handler.
+// Ignores the interrupt signal (xboard sends it to its engines) and leaves the
+// termination signal its default action, ending the program: an interface
+// that ends a hung engine with it is obeyed. handler is what
+// reinstall_for_interrupt installs when the interrupt signal is handed to it.
 void set_up_signals(SignalHandler handler);
 // Installs handler again when signal_number is the interrupt signal.
 void reinstall_for_interrupt(int signal_number, SignalHandler handler);
 
 // Opens the named file in the mode; nullptr when it cannot be opened.
 FILE* open_file(const char* name, FileMode mode);
+// True when the named file or folder exists.
+bool path_exists(const char* name);
+// Gives the file from the name to, replacing a file of that name.
+bool replace_file(const char* from, const char* to);
+// Creates the folder and its missing parents; true when it exists afterwards.
+bool make_folders(const char* path);
+
+// The per-user folder of the engine's files ($XDG_CONFIG_HOME/vornak or
+// ~/.config/vornak; %APPDATA%\Vornak on Windows), whether it exists or not:
+// false when the environment names none.
+bool user_folder(char* path, size_t size);
+// The installed data folder, found from the program's own path
+// (<prefix>/share/vornak or <prefix>/share/games/vornak for a program in
+// <prefix>/bin or <prefix>/games; the program's folder on Windows): false when
+// it does not exist.
+bool installed_folder(char* path, size_t size);
+
+// True when standard output is a terminal (a console on Windows), not a pipe
+// or a file.
+bool standard_output_is_terminal();
+// Writes text in code page 850 to standard output: the bytes as they are on a
+// pipe or a file, the German letters as letters on a terminal (in the
+// locale's encoding on Linux, through the console's wide-character output on
+// Windows, whatever its code page).
+void print_console_text(const char* text);
 
 // Sends standard output nowhere; returns what restore_standard_output needs
 // (negative when it could not be done).

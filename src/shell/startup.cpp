@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +9,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/console_text.h"
 #include "platform/platform.h"
 #include "search/game.h"
 #include "search/log.h"
@@ -39,10 +41,21 @@ static bool is_setboard_argument(const char* argument) {
   return std::strncmp(argument, "setboard", 8) == 0 && argument[8] != '\0';
 }
 
+// A message of the command line, in code page 850: its German letters are
+// shown as letters on a terminal and reach a pipe as the bytes they are.
+__attribute__((format(printf, 1, 2))) static void print_message(const char* format, ...) {
+  char text[256];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  print_console_text(text);
+}
+
 static void print_table_sizes(long tt_entries, long score_entries) {
-  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", tt_entries,
+  print_message("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", tt_entries,
               static_cast<long>(engine::DEFAULT_TT_ENTRIES));
-  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", score_entries,
+  print_message("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", score_entries,
               static_cast<long>(engine::DEFAULT_SCORE_ENTRIES));
 }
 
@@ -51,26 +64,26 @@ static bool read_validated_sizes(const char* tt_text, const char* score_text) {
   const long n = read_number(tt_text);
   const uint32_t entries = static_cast<uint32_t>(n);  // a negative count is a large one
   if (entries < MIN_TT_ENTRIES) {
-    std::printf("Wert f\x81r Hashtabelle (%7ld) ist zu klein!!\n", n);
+    print_message("Wert f\x81r Hashtabelle (%7ld) ist zu klein!!\n", n);
     return false;
   }
   bool valid = false;
   for (uint32_t size : VALID_TT_ENTRIES) valid = valid || entries == size;
   if (!valid) {
-    std::printf("Ung\x81ltiger Wert (%7ld) f\x81r Hashtabelle!!\n", n);
-    std::printf("\n G\x81ltige Werte: 16384, 32768, 65536, 131072, 262144, 524288,\n"
+    print_message("Ung\x81ltiger Wert (%7ld) f\x81r Hashtabelle!!\n", n);
+    print_message("\n G\x81ltige Werte: 16384, 32768, 65536, 131072, 262144, 524288,\n"
                 " 1048576, 2097152, 4194304");
     return false;
   }
   engine::set_table_entries(entries, engine::DEFAULT_SCORE_ENTRIES);
-  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", n, static_cast<long>(engine::DEFAULT_TT_ENTRIES));
+  print_message("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", n, static_cast<long>(engine::DEFAULT_TT_ENTRIES));
   const long s = read_number(score_text);
   engine::set_table_entries(entries, static_cast<uint32_t>(s));
   if (static_cast<uint32_t>(s) < MIN_SCORE_ENTRIES) {
-    std::printf("Wert f\x81r 2. Hashtabelle (%7ld) ist zu klein!!\n", s);
+    print_message("Wert f\x81r 2. Hashtabelle (%7ld) ist zu klein!!\n", s);
     return false;
   }
-  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", s, static_cast<long>(engine::DEFAULT_SCORE_ENTRIES));
+  print_message("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", s, static_cast<long>(engine::DEFAULT_SCORE_ENTRIES));
   return true;
 }
 

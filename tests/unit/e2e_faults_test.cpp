@@ -1,6 +1,6 @@
 // Faults around the engine, over pipes: a working directory that cannot be
 // written, a log that fails in the middle of a game, too little memory for
-// the hash tables, the termination signal while thinking, and the end of the
+// the hash tables, the termination signal while thinking (it ends the program), and the end of the
 // input while thinking.
 #include <gtest/gtest.h>
 
@@ -232,20 +232,14 @@ void start_thinking(EngineProcess& engine, Thinking kind) {
 
 class WhileThinking : public ::testing::TestWithParam<Thinking> {};
 
-TEST_P(WhileThinking, TerminationSignalLeavesTheSearchRunning) {
+// An interface ends a hung engine with the termination signal: it ends the
+// program in every state, thinking or not.
+TEST_P(WhileThinking, TerminationSignalEndsTheProgram) {
   EngineProcess engine;
   start_thinking(engine, GetParam());
   if (HasFatalFailure()) return;
   engine.send_signal(SIGTERM);
-  usleep(300000);
-  // still there: any line stops a search on the engine's clock, which then
-  // plays; pondering and analysis stop for the move that arrives
-  engine.send("d2d4");
-  if (GetParam() == Thinking::OWN_CLOCK) {
-    EXPECT_TRUE(wait_for(engine, "2. ... ")) << engine.output();
-  }
-  engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(10000, false), 0) << engine.output();
+  EXPECT_EQ(engine.wait_exit(10000, false), 128 + SIGTERM) << engine.output();
 }
 
 TEST_P(WhileThinking, EndOfInputEndsTheProgramCleanly) {

@@ -102,7 +102,7 @@ TEST(Startup, OneShotPositionWithoutKingsIsRefusedInOneLine) {
   EXPECT_EQ(engine.output(), "Hello from VORNAK ONYX v1.0!\ntellusererror Illegal position\n");
 }
 
-TEST(Startup, InterruptAndTerminationSignalsDoNotEndTheProgram) {
+TEST(Startup, InterruptSignalsDoNotEndTheProgramAndTheTerminationSignalDoes) {
   EngineProcess engine;
   engine.write_config();
   engine.start();
@@ -111,10 +111,10 @@ TEST(Startup, InterruptAndTerminationSignalsDoNotEndTheProgram) {
   ASSERT_EQ(engine.read_line(), "Hint: e2e4");
   engine.send_signal(SIGINT);
   engine.send_signal(SIGINT);
-  engine.send_signal(SIGTERM);
   usleep(100000);
-  engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(), 0);
+  // still there after the interrupts: it ends by the termination signal
+  engine.send_signal(SIGTERM);
+  EXPECT_EQ(engine.wait_exit(10000, false), 128 + SIGTERM);
 }
 
 TEST(Startup, EndOfInputEndsTheProgramLikeQuit) {

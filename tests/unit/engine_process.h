@@ -140,7 +140,8 @@ class EngineProcess {
       const pid_t done = waitpid(pid_, &status, WNOHANG);
       if (done == pid_) {
         pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        // a signal's end as a shell shows it: 128 + the signal
+        return WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
       }
       if (std::chrono::steady_clock::now() > deadline) return -1;
       usleep(10000);

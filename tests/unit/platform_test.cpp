@@ -8,10 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <thread>
 
 #include "platform/console_input.h"
+#include "platform/console_text.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
 
 namespace {
@@ -148,6 +151,67 @@ TEST(Platform, AReadInterruptedByASignalIsRepeated) {
   EXPECT_EQ(std::string(buffer, count > 0 ? static_cast<size_t>(count) : 0), "quit\n");
   close(ends[0]);
   close(ends[1]);
+}
+
+// ---------------------------------------------------------------- file places
+
+TEST(Paths, UserFolderFollowsXdgThenHome) {
+  char out[PATH_SIZE];
+  struct Case {
+    const char *xdg, *home, *folder;  // folder nullptr: none can be named
+  };
+  for (const Case& c : {Case{"/x/conf", "/home/u", "/x/conf/vornak"}, Case{"/x/conf/", "/home/u", "/x/conf/vornak"},
+                        Case{nullptr, "/home/u", "/home/u/.config/vornak"},
+                        Case{"", "/home/u", "/home/u/.config/vornak"},
+                        Case{"relative/conf", "/home/u", "/home/u/.config/vornak"}, Case{nullptr, "/", "/.config/vornak"},
+                        Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr}}) {
+    const bool named = name_user_folder(out, sizeof out, c.xdg, c.home);
+    EXPECT_EQ(named, c.folder != nullptr) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
+    if (named && c.folder != nullptr) {
+      EXPECT_STREQ(out, c.folder);
+    }
+  }
+  EXPECT_FALSE(name_user_folder(out, 10, nullptr, "/home/someone-long")) << "does not fit";
+}
+
+TEST(Paths, InstalledFolderCandidatesLieBesideTheProgramsFolder) {
+  char out[2][PATH_SIZE];
+  ASSERT_EQ(installed_folder_candidates("/usr/local/bin/vornak", out), 2);
+  EXPECT_STREQ(out[0], "/usr/local/share/vornak");
+  EXPECT_STREQ(out[1], "/usr/local/share/games/vornak");
+  ASSERT_EQ(installed_folder_candidates("/usr/games/vornak", out), 2);
+  EXPECT_STREQ(out[1], "/usr/share/games/vornak");
+  ASSERT_EQ(installed_folder_candidates("/bin/vornak", out), 2);
+  EXPECT_STREQ(out[0], "/share/vornak");
+  // a program outside bin/ or games/ (a build tree) has no installed data
+  EXPECT_EQ(installed_folder_candidates("/work/build/release/vornak", out), 0);
+  EXPECT_EQ(installed_folder_candidates("/work/sbin/vornak", out), 0);
+  EXPECT_EQ(installed_folder_candidates("vornak", out), 0);
+}
+
+// ---------------------------------------------------------------- German letters
+
+TEST(ConsoleText, LocaleNamesTheTerminalsEncoding) {
+  EXPECT_EQ(terminal_encoding(nullptr, nullptr, nullptr), TERMINAL_UTF8);
+  EXPECT_EQ(terminal_encoding(nullptr, nullptr, "C"), TERMINAL_UTF8);
+  EXPECT_EQ(terminal_encoding(nullptr, nullptr, "de_DE.UTF-8"), TERMINAL_UTF8);
+  EXPECT_EQ(terminal_encoding(nullptr, nullptr, "de_DE.ISO-8859-1"), TERMINAL_LATIN1);
+  EXPECT_EQ(terminal_encoding(nullptr, nullptr, "de_DE@euro"), TERMINAL_LATIN1);
+  EXPECT_EQ(terminal_encoding("", "de_DE.iso88591", "de_DE.UTF-8"), TERMINAL_LATIN1) << "LC_CTYPE before LANG";
+  EXPECT_EQ(terminal_encoding("C.UTF-8", "de_DE.iso88591", nullptr), TERMINAL_UTF8) << "LC_ALL first";
+}
+
+TEST(ConsoleText, CodePage850LettersBecomeUtf8OrLatin1) {
+  char out[64];
+  const char* text = "Wert f\x81r Eintr\x84ge: \x94\x8e\x99\x9a\xe1 \xb0!";
+  const size_t length = convert_cp850_text(text, TERMINAL_UTF8, out, sizeof out);
+  EXPECT_EQ(length, std::strlen(out));
+  EXPECT_STREQ(out, "Wert f\xc3\xbcr Eintr\xc3\xa4ge: \xc3\xb6\xc3\x84\xc3\x96\xc3\x9c\xc3\x9f ?!");
+  convert_cp850_text(text, TERMINAL_LATIN1, out, sizeof out);
+  EXPECT_STREQ(out, "Wert f\xfcr Eintr\xe4ge: \xf6\xc4\xd6\xdc\xdf ?!");
+  // a short buffer ends before a letter that does not fit whole
+  EXPECT_EQ(convert_cp850_text("ab\x81", TERMINAL_UTF8, out, 4), 2u);
+  EXPECT_STREQ(out, "ab");
 }
 
 }  // namespace
