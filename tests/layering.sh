@@ -1,11 +1,13 @@
 #!/bin/bash
 # Fails when an #include in src/ runs up the layers: a folder may include its
 # own layer and those below it (platform <- board <- eval <- search, book <-
-# engine <- shell, uci).
+# engine <- shell, uci), and the two front ends shell and uci, each on its
+# own above the engine, never include each other.
 src="${1:?usage: layering.sh SRC_DIR}"
 rank() {
   case $1 in
-    platform) echo 0 ;; board) echo 1 ;; eval) echo 2 ;; search | book) echo 3 ;; engine) echo 4 ;; shell | uci) echo 5 ;; *) echo 9 ;;
+    platform) echo 0 ;; board) echo 1 ;; eval) echo 2 ;; search | book) echo 3 ;; engine) echo 4 ;;
+    shell | uci) echo 5 ;; *) echo 9 ;;
   esac
 }
 status=0
@@ -15,6 +17,9 @@ for file in */*.cpp */*.h; do
   while read -r included; do
     if [ "$(rank "$included")" -gt "$(rank "$folder")" ]; then
       echo "$file includes $included/: up the layers"
+      status=1
+    elif [ "$included" != "$folder" ] && [ "$(rank "$included")" = 5 ] && [ "$(rank "$folder")" = 5 ]; then
+      echo "$file includes $included/: one front end includes the other"
       status=1
     fi
   done < <(grep -o '^#include "[a-z_]*/' "$file" | sed 's/#include "//; s/\///')

@@ -134,90 +134,160 @@ static void analysis_step() {
   if (analyze_mode && !quit_flag) search_if_playable(side_to_move, THINK_PLAY);
 }
 
-// Handles one non-empty line: the commands in the order they are tested,
-// and any other line as a move.
+// --- the command table ---
+
+// How a command's keyword matches a line.
+enum class Match {
+  WHOLE,   // the whole line is the keyword
+  PREFIX,  // the line begins with the keyword (its arguments follow)
+};
+
+struct ShellCommand {
+  const char* keyword;
+  Match match;
+  bool (*applies)();                 // a condition beside the keyword, null for none
+  Next (*handle)(const char* line);  // what the command does
+};
+
+// The commands in the order they are tested; a line none of them takes goes
+// to the protocol-2 additions, and then it is a move.
+const ShellCommand COMMANDS[] = {
+    {"level", Match::PREFIX, nullptr, [](const char* line) {  // level MOVES BASE INCREMENT
+       set_level(line);
+       engine::clear_search_limits();
+       return Next::ECHO;
+     }},
+    {"time", Match::PREFIX, nullptr, [](const char* line) {  // time CENTISECONDS: the engine's clock
+       tokenise(line, tokens, ARGUMENT_DELIMITERS);
+       set_clock_from_command(1, tokens[1]);
+       return Next::ECHO;
+     }},
+    {"otim", Match::PREFIX, nullptr, [](const char* line) {  // otim CENTISECONDS: the opponent's clock
+       tokenise(line, tokens, ARGUMENT_DELIMITERS);
+       set_clock_from_command(0, tokens[1]);
+       return Next::ECHO;
+     }},
+    {"post", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+    {"nopost", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+    {"quit", Match::WHOLE, nullptr, [](const char*) {
+       quit_flag = 1;
+       return Next::ECHO;
+     }},
+    {"fritz", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_fritz_mode();
+       return Next::ECHO;
+     }},
+    {"ponder", Match::PREFIX, nullptr, [](const char* line) {  // ponder MOVE: the move to ponder on
+       tokenise(line, tokens, ARGUMENT_DELIMITERS);
+       const uint16_t word = parse_move_word(tokens[1], WHITE);
+       engine::set_expected_move(word == NO_MOVE_WORD ? 0 : word);
+       write_log("%s\n", line);
+       return Next::RETURN;
+     }},
+    {"castle", Match::PREFIX, nullptr, [](const char* line) {  // castle -w00|-w000|-b00|-b000: deny a right
+       tokenise(line, tokens, ARGUMENT_DELIMITERS);
+       engine::deny_castling_right(tokens[1]);
+       return Next::ECHO;
+     }},
+    {"ep", Match::PREFIX, nullptr, [](const char* line) {  // ep SQUARE
+       set_ep_square(line);
+       return Next::ECHO;
+     }},
+    {"exit", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_analysing(false);
+       return Next::ECHO;
+     }},
+    {"analyze", Match::WHOLE, nullptr, [](const char* line) {
+       engine::set_analysing(true);
+       write_log("%s\n", line);
+       return Next::RETURN;
+     }},
+    {"pb", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_pondering(!ponder_enabled);
+       return Next::ECHO;
+     }},
+    {"xboard", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+    {"?", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+    {"easy", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_pondering(false);
+       return Next::ECHO;
+     }},
+    {"hard", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_pondering(true);
+       return Next::ECHO;
+     }},
+    {"edit", Match::WHOLE, nullptr, [](const char*) {
+       edit_position();
+       return Next::ECHO;
+     }},
+    {"go", Match::WHOLE, nullptr, [](const char* line) {  // the engine plays the side to move
+       force_mode = 0;
+       engine::set_analysing(false);
+       write_log("%s\n", line);
+       search_if_playable(side_to_move, THINK_PLAY);
+       return Next::READ_ON;
+     }},
+    {"force", Match::WHOLE, nullptr, [](const char*) {
+       force_mode = 1;
+       return Next::ECHO;
+     }},
+    {"new", Match::WHOLE, nullptr, [](const char*) {
+       engine::new_game();
+       force_mode = 0;
+       return Next::ECHO;
+     }},
+    {"hint", Match::WHOLE, nullptr, [](const char*) {
+       if (ponder_move != 0) {
+         move_to_text(ponder_move >> 6 & 63, ponder_move & 63, 0);
+         std::printf("Hint: %s\n", move_texts.coordinate);
+         std::fflush(stdout);
+       }
+       return Next::ECHO;
+     }},
+    {"white", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_side_to_move(WHITE);
+       force_mode = 0;
+       return Next::ECHO;
+     }},
+    {"black", Match::WHOLE, nullptr, [](const char*) {
+       engine::set_side_to_move(BLACK);
+       force_mode = 0;
+       return Next::ECHO;
+     }},
+    {"undo", Match::WHOLE, [] { return game_ply > 0; }, [](const char*) {
+       engine::take_back(1);
+       return Next::ECHO;
+     }},
+    {"remove", Match::WHOLE, [] { return game_ply > 1; }, [](const char*) {
+       engine::take_back(2);
+       return Next::ECHO;
+     }},
+    {"bk", Match::WHOLE, nullptr, [](const char*) {  // the book's statistics of the position
+       search_if_playable(side_to_move, THINK_BOOK);
+       std::fflush(stdout);
+       return Next::ECHO;
+     }},
+    {"random", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+};
+
+// Handles one non-empty line: the commands of the table in their order, the
+// protocol-2 additions, and any other line as a move.
 static Next handle_line(const char* line) {
-  if (begins(line, "level")) {  // level MOVES BASE INCREMENT
-    set_level(line);
-    clear_search_limits();
-  } else if (begins(line, "time")) {  // time CENTISECONDS: the engine's clock
-    tokenise(line, tokens, ARGUMENT_DELIMITERS);
-    set_clock_from_command(1, tokens[1]);
-  } else if (begins(line, "otim")) {  // otim CENTISECONDS: the opponent's clock
-    tokenise(line, tokens, ARGUMENT_DELIMITERS);
-    set_clock_from_command(0, tokens[1]);
-  } else if (is(line, "post") || is(line, "nopost")) {
-  } else if (is(line, "quit")) {
-    quit_flag = 1;
-  } else if (is(line, "fritz")) {
-    engine::set_fritz_mode();
-  } else if (begins(line, "ponder")) {  // ponder MOVE: the move to ponder on
-    tokenise(line, tokens, ARGUMENT_DELIMITERS);
-    const uint16_t word = parse_move_word(tokens[1], WHITE);
-    engine::set_expected_move(word == NO_MOVE_WORD ? 0 : word);
-    write_log("%s\n", line);
-    return Next::RETURN;
-  } else if (begins(line, "castle")) {  // castle -w00|-w000|-b00|-b000: deny a right
-    tokenise(line, tokens, ARGUMENT_DELIMITERS);
-    deny_castling_right(tokens[1]);
-  } else if (begins(line, "ep")) {  // ep SQUARE
-    set_ep_square(line);
-  } else if (is(line, "exit")) {
-    engine::set_analysing(false);
-  } else if (is(line, "analyze")) {
-    engine::set_analysing(true);
-    write_log("%s\n", line);
-    return Next::RETURN;
-  } else if (is(line, "pb")) {
-    engine::set_pondering(!ponder_enabled);
-  } else if (is(line, "xboard") || is(line, "?")) {
-  } else if (is(line, "easy")) {
-    engine::set_pondering(false);
-  } else if (is(line, "hard")) {
-    engine::set_pondering(true);
-  } else if (is(line, "edit")) {
-    edit_position();
-  } else if (is(line, "go")) {  // the engine plays the side to move
-    force_mode = 0;
-    engine::set_analysing(false);
-    write_log("%s\n", line);
-    search_if_playable(side_to_move, THINK_PLAY);
-    return Next::READ_ON;
-  } else if (is(line, "force")) {
-    force_mode = 1;
-  } else if (is(line, "new")) {
-    engine::new_game();
-    force_mode = 0;
-  } else if (is(line, "hint")) {
-    if (ponder_move != 0) {
-      move_to_text(ponder_move >> 6 & 63, ponder_move & 63, 0);
-      std::printf("Hint: %s\n", move_texts.coordinate);
-      std::fflush(stdout);
-    }
-  } else if (is(line, "white") || is(line, "black")) {
-    engine::set_side_to_move(line[0] == 'w' ? WHITE : BLACK);
-    force_mode = 0;
-  } else if (is(line, "undo") && game_ply > 0) {
-    engine::take_back(1);
-  } else if (is(line, "remove") && game_ply > 1) {
-    engine::take_back(2);
-  } else if (is(line, "bk")) {  // the book's statistics of the position
-    search_if_playable(side_to_move, THINK_BOOK);
-    std::fflush(stdout);
-  } else if (is(line, "random")) {
-  } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd, settings, result
-  } else {
-    // any other line is a move
-    if (!engine::play_move(line, force_mode != 0)) {
-      refuse_line(line);
-      return Next::ECHO;
-    }
-    if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis
-    if (!force_mode) search_if_playable(side_to_move, THINK_PLAY);
-    analysis_step();
-    return Next::RETURN;
+  for (const ShellCommand& command : COMMANDS) {
+    const bool matches = command.match == Match::WHOLE ? is(line, command.keyword) : begins(line, command.keyword);
+    if (matches && (command.applies == nullptr || command.applies())) return command.handle(line);
   }
-  return Next::ECHO;
+  // the handshake, ping, setboard, st, sd, settings, result
+  if (handle_protocol_command(line)) return Next::ECHO;
+  // any other line is a move
+  if (!engine::play_move(line, force_mode != 0)) {
+    refuse_line(line);
+    return Next::ECHO;
+  }
+  if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis
+  if (!force_mode) search_if_playable(side_to_move, THINK_PLAY);
+  analysis_step();
+  return Next::RETURN;
 }
 
 void command_loop() {

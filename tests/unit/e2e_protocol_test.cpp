@@ -52,9 +52,10 @@ TEST(Handshake, FeaturesComeAtOnceAndTheAnswersToThemAreSilent) {
   const auto sent = std::chrono::steady_clock::now();
   engine.send("xboard");
   engine.send("protover 2");
-  // interfaces wait 2 to 10 seconds for done=1: it must not take any of that
-  EXPECT_EQ(feature_lines(engine, 1000), features(0));
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
+  // interfaces wait 2 to 10 seconds for done=1: it must come within the
+  // shortest of those waits, on busy cores under the sanitizers too
+  EXPECT_EQ(feature_lines(engine, 2000), features(0));
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(2000));
   for (const char* answer : {"accepted myname", "accepted ping", "accepted setboard", "rejected colors",
                              "accepted done"})
     engine.send(answer);

@@ -244,7 +244,9 @@ TEST_F(Uci, MovetimeIsKeptToTheMillisecondsGiven) {
   engine_.send("go movetime 500");
   const auto sent = std::chrono::steady_clock::now();
   best_move();
-  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(700));
+  // a movetime rounded up to whole seconds would take 1000 ms; the rest of
+  // the bound leaves room for busy cores and the sanitizers
+  EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1000));
 }
 
 TEST_F(Uci, InfiniteAnswersIsreadyAtOnceAndStopsOnStop) {

@@ -27,6 +27,8 @@
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "engine/config.h"
+#include "engine/engine.h"
+#include "engine/input.h"
 #include "shell/input.h"
 #include "shell/startup.h"
 
@@ -106,26 +108,21 @@ class SearchTest : public ::testing::Test {
 
   void SetUp() override {
     tt_mask = TEST_TT_ENTRIES - 1;
-    new_game();
+    engine::reset();  // the modes, the time control and limits, a new game
     clear_tt_tables();
     clear_score_table();
     clear_pawn_table();
     tt_age = 0;
     pending_input[0] = '\0';
     stop_requested = 0;
-    game_over = 0;
-    analyze_mode = 0;
-    fritz_mode = 0;
-    background_search = 0;
-    ponder_move = 0;
+    // what the search tests fix beside the start's values: no clock, the
+    // settings off, shallow searches
     clock_in_use = 0;
-    EngineMode = 3;
     power_blitz_mode = 0;
     power_blitz_variant = 0;
     selectivity = 0;
     book_enabled = 0;
     max_iteration_depth = 6;
-    iteration_depth = 0;
   }
 
   void TearDown() override {
