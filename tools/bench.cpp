@@ -1,6 +1,8 @@
 // vornak-bench: searches a fixed list of positions to a fixed iteration depth
 // without a clock and prints the nodes searched and the nodes per second.
-//   vornak-bench [depth]     (default 6)
+//   vornak-bench [depth] [--multipv N]     (default 6, one line)
+// With --multipv N every search finds the N best lines, as an analysis with
+// several lines does: the time against one line is its cost.
 // Speed is nodes per processor second of the searches alone (table clearing
 // and output excluded): on a shared machine it measures the engine, not its
 // neighbours.
@@ -8,6 +10,7 @@
 // to change the search keeps it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 #include "board/fen.h"
@@ -91,7 +94,18 @@ uint64_t search_position(int depth, double* seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  int depth = DEFAULT_DEPTH;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--multipv") && i + 1 < argc) {
+      root_request.lines = std::atoi(argv[++i]);
+      if (root_request.lines < 1 || root_request.lines > MAX_LINES) {
+        std::fprintf(stderr, "vornak-bench: lines must be 1..%d\n", MAX_LINES);
+        return 1;
+      }
+    } else {
+      depth = std::atoi(argv[i]);
+    }
+  }
   if (depth < 1 || depth > MAX_PLY) {
     std::fprintf(stderr, "vornak-bench: depth must be 1..%d\n", MAX_PLY);
     return 1;
