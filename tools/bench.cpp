@@ -1,6 +1,8 @@
 // vornak-bench: searches a fixed list of positions to a fixed iteration depth
 // without a clock and prints the nodes searched and the nodes per second.
-//   vornak-bench [depth]     (default 6)
+//   vornak-bench [depth] [--multipv N]     (default 6, one line)
+// With --multipv N every search finds the N best lines, as an analysis with
+// several lines does: the time against one line is its cost.
 // Speed is nodes per processor second of the searches alone (table clearing
 // and output excluded): on a shared machine it measures the engine, not its
 // neighbours.
@@ -94,10 +96,14 @@ uint64_t search_position(int depth, double* seconds) {
 // --help and --version print and end the program (0); any other option ends
 // it with the usage line (2); -1 lets it go on.
 static int standard_options(int argc, char** argv) {
-  static const char USAGE[] = "usage: vornak-bench [DEPTH]\n";
+  static const char USAGE[] = "usage: vornak-bench [--multipv N] [--threads N] [DEPTH]\n";
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] != '-') continue;
+    if (std::strcmp(a, "--multipv") == 0 || std::strcmp(a, "--threads") == 0) {
+      ++i;  // its value follows
+      continue;
+    }
     if (std::strcmp(a, "--help") == 0 || std::strcmp(a, "-h") == 0) {
       std::printf("%sSearches %zu fixed positions to iteration DEPTH (default %d, at most %d) and prints\n"
                   "the nodes and nodes per processor second; the total is the search's signature.\n",
@@ -116,7 +122,18 @@ static int standard_options(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (const int status = standard_options(argc, argv); status >= 0) return status;
-  const int depth = argc > 1 ? std::atoi(argv[1]) : DEFAULT_DEPTH;
+  int depth = DEFAULT_DEPTH;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--multipv") && i + 1 < argc) {
+      root_request.lines = std::atoi(argv[++i]);
+      if (root_request.lines < 1 || root_request.lines > MAX_LINES) {
+        std::fprintf(stderr, "vornak-bench: lines must be 1..%d\n", MAX_LINES);
+        return 1;
+      }
+    } else {
+      depth = std::atoi(argv[i]);
+    }
+  }
   if (depth < 1 || depth > MAX_PLY) {
     std::fprintf(stderr, "vornak-bench: depth must be 1..%d\n", MAX_PLY);
     return 1;

@@ -33,6 +33,9 @@ PER_THREAD uint16_t preferred_move;
 uint8_t tt_age;
 PER_THREAD MoveEntry* root_move;
 int8_t max_iteration_depth = MAX_PLY;
+RootRequest root_request;
+AnalysisLine analysis_lines[MAX_LINES];
+int analysis_line_count;
 
 namespace {
 constexpr int ASPIRATION = 30;             // half window around the previous score
@@ -47,6 +50,7 @@ constexpr int THREAT_BONUS = 3;            // a quiet move that meets a threat
 constexpr int EARLY_PIECE_PENALTY = 7;     // early queen or king moves
 constexpr int TT_AGE_LIMIT = 250;          // tt_age wraps from above this to 1
 constexpr int PV_LAST_PLY = 46;            // the principal variation is read up to this ply
+constexpr int64_t CURRENT_MOVE_AFTER_MS = 1000;  // the root move under search is reported after this
 
 struct Preference {
   uint32_t key;  // hash_hi of the root position
@@ -77,6 +81,7 @@ struct RootState {
   int b;                   // best score of the current iteration
   int best_index;          // its move
   bool stable;             // the best move has not changed between iterations
+  int line_depth;          // the iteration of the line last reported (that pv holds)
   uint16_t iteration_best[PLY_SLOTS];  // [iteration]: its best move
 };
 PER_THREAD RootState R;
@@ -84,7 +89,10 @@ PER_THREAD MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  //
 
 uint16_t word_of(const MoveEntry& m) { return move_word(m.from, m.to); }
 
-void print_line(int score, int kind) { front_end.report_thinking(ThinkingReport{kind, score, pv, pv_flags}); }
+void print_line(int score, int kind) {
+  if (kind == REPORT_NEW_BEST || kind == REPORT_ITERATION_END) R.line_depth = iteration_depth;
+  send_report(ThinkingReport{kind, score, pv, pv_flags});
+}
 
 // The root move's squares for the extension rules of the ply below.
 void set_root_squares(const MoveEntry& m) {
@@ -97,6 +105,54 @@ void set_null_reduction() { null_reduction = selectivity == 2 ? 3 : 2; }
 // Selection-orders the root list by score, one pick per place.
 void order_root_list() {
   for (int i = R.first; i <= R.last; ++i) pick_best(i, R.last);
+}
+
+// --- chosen root moves and several lines ---
+
+bool chosen_move(const MoveEntry& m) {
+  const uint16_t word = word_of(m);
+  const uint8_t promotion = is_promotion(m.flags) ? static_cast<uint8_t>(m.flags & 7) : 0;
+  for (int i = 0; i < root_request.chosen_count; ++i)
+    if (root_request.chosen[i] == word && root_request.chosen_promotion[i] == promotion) return true;
+  return false;
+}
+
+// Keeps only the chosen moves in the root list, so that neither the book nor
+// the search looks at the others. When none of them is legal the list stays
+// whole: the engine is not to be left without a move.
+void restrict_root_list() {
+  if (root_request.chosen_count <= 0) return;
+  int kept = R.first;
+  bool legal_kept = false;
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    if (!chosen_move(m)) continue;
+    make_move(R.side, m);
+    legal_kept = legal_kept || !in_check(R.side);
+    unmake_move(R.side, m);
+    std::swap(move_stack[kept++], m);
+  }
+  if (!legal_kept) return;
+  R.last = kept - 1;
+  ply_first_move[2] = static_cast<uint16_t>(kept);
+}
+
+// Once the think has run a second, tells the front end which root move it begins.
+void report_current_move(const MoveEntry& m) {
+  if (front_end.report_information == ignore_information) return;
+  if (steady_ms() - think_start_ms < CURRENT_MOVE_AFTER_MS) return;
+  const uint16_t alone[3] = {0, word_of(m), 0};
+  const uint16_t alone_flags[3] = {0, static_cast<uint16_t>(m.flags), 0};
+  ThinkingReport report{REPORT_CURRENT_MOVE, SCORE_NONE, alone, alone_flags};
+  report.move_number = done_count;
+  send_report(report);
+}
+
+void report_line(const AnalysisLine& line, int number, int kind) {
+  ThinkingReport report{kind, line.score, line.moves, line.flags};
+  report.line_number = number;
+  report.depth = R.line_depth;
+  send_report(report);
 }
 
 }  // namespace
@@ -132,6 +188,7 @@ bool screen_root_moves(int mode) {
   generate_moves(R.side);
   R.first = ply_first_move[1];
   R.last = ply_first_move[2] - 1;
+  restrict_root_list();
   legal_count = 0;
   for (int i = R.first; i <= R.last; ++i) {
     MoveEntry& m = move_stack[i];
@@ -301,7 +358,7 @@ void search_later_move(MoveEntry& m, int i) {
   {
     const uint16_t alone[3] = {0, word_of(m), 0};
     const uint16_t alone_flags[3] = {0, static_cast<uint16_t>(m.flags), 0};
-    front_end.report_thinking(ThinkingReport{REPORT_LATER_FAIL_HIGH, s, alone, alone_flags});
+    send_report(ThinkingReport{REPORT_LATER_FAIL_HIGH, s, alone, alone_flags});
   }
   int r = -search(opp, d, -b, -R.alpha_w, 0);
   if (!abort_search) {
@@ -369,6 +426,7 @@ void iterate() {
     frac_ext[1] = 0;
     extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
     ++done_count;
+    report_current_move(m);
     const bool first_move = done_count == 1;
     if (first_move) print_line(R.alpha_w + ASPIRATION, REPORT_FIRST_MOVE);
     set_root_squares(m);
@@ -436,6 +494,198 @@ void iterate() {
     R.p2 = R.p1;
     R.p1 = s;
   }
+}
+
+// --- a think with several lines ---
+//
+// Each iteration searches the root moves in the order of the last one: the
+// first k with an open window, every later one first in a null window at the
+// score of the k-th line so far and, when it beats that, again with an open
+// window above it. So the k best moves have exact scores and lines, and the
+// others are only shown to be worse.
+
+AnalysisLine iteration_lines[MAX_LINES];  // [0..iteration_line_count - 1]: by score, best first
+int iteration_line_count;
+
+// The line of the root move m, which is on the board, with score s.
+void read_line(AnalysisLine& line, const MoveEntry& m, int s) {
+  pv[1] = word_of(m);
+  pv_flags[1] = static_cast<uint16_t>(m.flags);
+  read_principal_variation(R.side);
+  line.score = s;
+  std::copy(std::begin(pv), std::end(pv), std::begin(line.moves));
+  std::copy(std::begin(pv_flags), std::end(pv_flags), std::begin(line.flags));
+}
+
+// Adds m's line to the iteration's k lines in score order; when all k are
+// there, s beats the last, which drops out.
+void add_line(const MoveEntry& m, int s, int k) {
+  int at = iteration_line_count < k ? iteration_line_count++ : k - 1;
+  for (; at > 0 && iteration_lines[at - 1].score < s; --at) iteration_lines[at] = iteration_lines[at - 1];
+  read_line(iteration_lines[at], m, s);
+}
+
+MoveEntry* root_entry_of(uint16_t word) {
+  for (int i = R.first; i <= R.last; ++i)
+    if (word_of(move_stack[i]) == word) return &move_stack[i];
+  return &move_stack[R.first];
+}
+
+// The best line becomes the principal variation and its move the root move.
+void follow_best_line() {
+  const AnalysisLine& best = analysis_lines[0];
+  std::copy(std::begin(best.moves), std::end(best.moves), std::begin(pv));
+  std::copy(std::begin(best.flags), std::end(best.flags), std::begin(pv_flags));
+  root_move = root_entry_of(pv[1]);
+  root_move->score = static_cast<int16_t>(best.score);
+}
+
+void report_lines(int kind) {
+  for (int j = 0; j < analysis_line_count; ++j) report_line(analysis_lines[j], j + 1, kind);
+}
+
+// After the first iteration every move has an exact score: the k best are
+// the first lines, each the move alone.
+void first_lines(int k) {
+  analysis_line_count = 0;
+  for (int i = R.first; i <= R.last && analysis_line_count < k; ++i) {
+    AnalysisLine& line = analysis_lines[analysis_line_count++];
+    line.score = move_stack[i].score;
+    line.moves[1] = word_of(move_stack[i]);
+    line.flags[1] = static_cast<uint16_t>(move_stack[i].flags);
+    line.moves[2] = 0;
+  }
+  R.line_depth = iteration_depth;
+  follow_best_line();
+  report_lines(REPORT_LINE);
+}
+
+// The moves of the lines lead the root list, in the lines' order, the
+// others follow by score.
+void order_by_lines() {
+  order_root_list();
+  for (int j = 0; j < analysis_line_count; ++j) {
+    const uint16_t word = analysis_lines[j].moves[1];
+    for (int i = R.first + j; i <= R.last; ++i)
+      if (word_of(move_stack[i]) == word) {
+        std::rotate(&move_stack[R.first + j], &move_stack[i], &move_stack[i + 1]);
+        break;
+      }
+  }
+}
+
+// The principal variation strengthens the killers it matches.
+void strengthen_killers() {
+  for (int p = 1; p <= MAX_PLY; ++p) {
+    if (pv[p] == killer1[p]) ++killer1_count[p];
+    if (pv[p] == killer2[p] && ++killer2_count[p] > killer1_count[p]) {
+      std::swap(killer1[p], killer2[p]);
+      std::swap(killer1_count[p], killer2_count[p]);
+    }
+    mate_killer[p] = 0;
+  }
+}
+
+// One iteration that finds the k best root moves.
+void iterate_lines(int k) {
+  ++iteration_depth;
+  time_extension = 0;
+  borrowed_time = 0;
+  done_count = 0;
+  iteration_line_count = 0;
+  const int opp = R.side ^ 1;
+  const int d = iteration_depth - 1;
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    root_move_bonus[1] = 0;
+    root_move = &m;
+    make_move(R.side, m);
+    if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
+    if (in_check(R.side)) {
+      m.score = static_cast<int16_t>(1 - MATE_SCORE);
+      unmake_move(R.side, m);
+      continue;
+    }
+    set_null_reduction();
+    frac_ext[1] = 0;
+    extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
+    ++done_count;
+    report_current_move(m);
+    set_root_squares(m);
+    root_bonuses(m);
+    ++node_count;
+    const bool open = iteration_line_count < k;
+    const int alpha = open ? -WINDOW_LIMIT : iteration_lines[k - 1].score;
+    // the floors lie below the move's own last score while it may make a line
+    const int base = open ? std::clamp<int>(m.score, -MATE_BOUND, MATE_BOUND) : alpha;
+    floor_odd = static_cast<int16_t>(base - FLOOR_MARGIN);
+    floor_even = static_cast<int16_t>(-FLOOR_MARGIN - base);
+    ply = 2;
+    int s;
+    if (open) {
+      s = -search(opp, d, -WINDOW_LIMIT, WINDOW_LIMIT, 0);
+    } else {
+      s = -search(opp, d, -(alpha + 1), -alpha, 0);
+      if (s > alpha && !abort_search) s = -search(opp, d, -WINDOW_LIMIT, -alpha, 0);
+    }
+    ply = 1;
+    if (abort_search) {
+      unmake_move(R.side, m);
+      break;
+    }
+    m.score = static_cast<int16_t>(s);
+    mark_draw(m);
+    if (open || m.score > alpha) add_line(m, m.score, k);
+    unmake_move(R.side, m);
+    poll_input(2);
+  }
+  if (abort_search) {
+    // an iteration cut short: the lines of the last complete one stand
+    follow_best_line();
+    return;
+  }
+
+  std::copy(iteration_lines, iteration_lines + iteration_line_count, analysis_lines);
+  analysis_line_count = iteration_line_count;
+  order_by_lines();
+  follow_best_line();
+  const int s = analysis_lines[0].score;
+  tt_store(R.side, iteration_depth, s, TT_EXACT, pv[1], 1);
+  R.line_depth = iteration_depth;
+  poll_input(2);
+  report_lines(REPORT_LINE);
+  if (iteration_end_stop(s, R.p1, R.p2, pv[1] == R.iteration_best[iteration_depth - 1])) abort_search = 1;
+  strengthen_killers();
+  if (s <= 2 - MATE_SCORE) abort_search = 1;
+  if (!abort_search) {
+    R.alpha_w = s - ASPIRATION;
+    R.beta_w = s + ASPIRATION;
+    R.iteration_best[iteration_depth] = pv[1];
+    R.p2 = R.p1;
+    R.p1 = s;
+  }
+}
+
+// The best line once more (every line in a think with several), before the
+// move is announced; with no legal move, the mate or the stalemate.
+void report_final(int lines) {
+  if (lines > 1 && analysis_line_count > 0) {
+    report_lines(REPORT_FINAL);
+    return;
+  }
+  static const uint16_t none[2] = {0, 0};
+  ThinkingReport report{REPORT_FINAL, root_move->score, pv, pv_flags};
+  if (legal_count == 0) {
+    report.score = R.in_check ? 1 - MATE_SCORE : draw_score;
+    report.line = report.line_flags = none;
+  }
+  report.depth = R.line_depth;
+  send_report(report);
+}
+
+// A mate search ends once its mate, or a shorter one, is found.
+bool mate_search_done() {
+  return root_request.mate_moves > 0 && root_move->score >= MATE_SCORE - 2 * root_request.mate_moves;
 }
 }  // namespace
 
@@ -515,6 +765,9 @@ void think(int side, int mode) {
   // 3. side and clock
   engine_side = static_cast<uint8_t>(side);
   search_start_time = wall_clock_seconds();
+  start_reports();
+  deepest_ply = 0;
+  analysis_line_count = 0;
 
   // 4. root evaluation
   prepare_root_counts();
@@ -559,11 +812,20 @@ void think(int side, int mode) {
     check_count[1] = 1;
   }
 
-  // 9.-11. iterative deepening
+  // 9.-11. iterative deepening, with one line or several
+  const int lines = std::min({root_request.lines, int{legal_count}, MAX_LINES});
   if (!abort_search) {
     first_iteration();
-    while (!abort_search && iteration_depth < deepest_iteration()) iterate();
+    if (lines > 1) first_lines(lines);
+    else print_line(root_move->score, REPORT_ITERATION_END);
+    while (!abort_search && iteration_depth < deepest_iteration()) {
+      deepest_ply = 0;
+      if (lines > 1) iterate_lines(lines);
+      else iterate();
+      if (mate_search_done()) abort_search = 1;
+    }
   }
+  if (!book_found) report_final(lines);
 
   // 12. play the move
   finish_think(side, book_found);

@@ -35,6 +35,30 @@ extern uint8_t tt_age;                // age of the current think, 1..250
 extern PER_THREAD MoveEntry* root_move;          // the root entry under search (then the one to play)
 extern int8_t max_iteration_depth;    // the deepest iteration, 48 unless a tool lowers it
 
+// --- what an analysis asks of the root, set by the front end before a think ---
+constexpr int MAX_LINES = 64;            // most lines a think finds and reports
+constexpr int MAX_CHOSEN_MOVES = 256;    // more than any position has legal moves
+
+struct RootRequest {
+  int lines = 1;         // the best root moves found, each with its exact score and line
+  int chosen_count = 0;  // root moves the think is restricted to (book moves too); 0: all
+  uint16_t chosen[MAX_CHOSEN_MOVES] = {};            // their words
+  uint8_t chosen_promotion[MAX_CHOSEN_MOVES] = {};   // the promoted PieceType, 0 for other moves
+  int mate_moves = 0;    // the think ends once a mate in this many moves or fewer is found; 0: none
+};
+extern RootRequest root_request;
+
+// One of the lines of a think that finds several.
+struct AnalysisLine {
+  int score;
+  uint16_t moves[PLY_SLOTS];  // [1..]: the line, 0 ends it
+  uint16_t flags[PLY_SLOTS];  // [1..]: the low 16 flag bits of its moves
+};
+// [0..analysis_line_count - 1]: the lines of the last complete iteration of a
+// think with several lines, best first.
+extern AnalysisLine analysis_lines[MAX_LINES];
+extern int analysis_line_count;
+
 // Searches for side and, in mode 1, plays the move (see the THINK_ modes).
 void think(int side, int mode);
 // Clears the per-ply arrays, the principal variation, killers, history and

@@ -26,6 +26,7 @@ PER_THREAD uint8_t in_probe;
 int16_t draw_score;
 uint8_t power_blitz_mode;
 uint8_t selectivity;
+int8_t deepest_ply;
 
 PER_THREAD uint16_t node_flags[PLY_SLOTS];
 PER_THREAD int16_t ext_count[PLY_SLOTS];
@@ -217,6 +218,7 @@ int16_t search(int side, int depth, int alpha, int beta, int null_kind) {
   n.alpha = alpha;
   n.beta = beta;
   n.null_kind = null_kind;
+  if (ply > deepest_ply) deepest_ply = ply;
 
   // 1. entry
   null_count[ply] = static_cast<int8_t>(null_count[ply - 2] + (null_kind == 1 ? 1 : 0));

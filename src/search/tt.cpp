@@ -12,6 +12,7 @@ TranspositionTable transposition_table;
 
 namespace {
 uint32_t allocated_entries;       // entries per array, 0 when not allocated
+constexpr uint32_t HASHFULL_SAMPLE = 500;  // entries looked at in each array
 }  // namespace
 
 int allocate_tt_tables(uint32_t entries) {
@@ -44,6 +45,16 @@ void reset_tt_ages() {
   for (TTEntry* array : transposition_table.entries)
     if (array)
       for (uint32_t i = 0; i < allocated_entries; ++i) array[i].age = 0;
+}
+
+int tt_hashfull() {
+  const uint32_t sample = std::min(HASHFULL_SAMPLE, allocated_entries);
+  if (sample == 0) return 0;
+  uint32_t used = 0;
+  for (const TTEntry* array : transposition_table.entries)
+    for (uint32_t i = 0; i < sample; ++i)
+      if (array[i].depth != TT_EMPTY_DEPTH && array[i].age == tt_age) ++used;
+  return static_cast<int>(used * 1000 / (2 * sample));
 }
 
 TTEntry& tt_slot(int side) { return transposition_table.entries[side][hash_lo & tt_mask]; }

@@ -36,6 +36,9 @@ void clear_tt_tables();
 // Sets the age of every entry of both arrays to 0 (new game in fritz mode).
 void reset_tt_ages();
 
+// Per mille of a sample of both arrays holding entries stored by the current think.
+int tt_hashfull();
+
 // The slot of the current position (hash_lo) in side's array.
 TTEntry& tt_slot(int side);
 // The slot's score as seen from ply p (mate scores made relative to p).
