@@ -1,13 +1,17 @@
 // vornak-bench: searches a fixed list of positions to a fixed iteration depth
 // without a clock and prints the nodes searched and the nodes per second.
-//   vornak-bench [depth] [--multipv N]     (default 6, one line)
+//   vornak-bench [depth] [--multipv N] [--threads N]   (default 6, one line, 1 thread)
 // With --multipv N every search finds the N best lines, as an analysis with
 // several lines does: the time against one line is its cost.
 // Speed is nodes per processor second of the searches alone (table clearing
 // and output excluded): on a shared machine it measures the engine, not its
-// neighbours.
+// neighbours. With --threads N the searches use N threads; the nodes are all
+// threads' and a last line adds the wall-clock seconds of the searches and
+// the nodes per wall-clock second (processor seconds add up over the threads,
+// so only the wall clock shows what the threads gain).
 // The total node count is the search's signature: a change that does not mean
 // to change the search keeps it.
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,6 +29,7 @@
 #include "search/game.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
@@ -72,9 +77,14 @@ unsigned long long per_second(uint64_t nodes, double seconds) {
   return seconds > 0 ? static_cast<unsigned long long>(nodes / seconds) : static_cast<unsigned long long>(nodes);
 }
 
+double wall_seconds_since(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
 // Searches the position set up on the board; the thinking output is silenced.
-// Adds the processor time of the search to *seconds.
-uint64_t search_position(int depth, double* seconds) {
+// Adds the processor time of the search to *seconds, its wall-clock time to
+// *wall_seconds.
+uint64_t search_position(int depth, double* seconds, double* wall_seconds) {
   clear_tt_tables();
   clear_score_table();
   clear_pawn_table();
@@ -85,10 +95,12 @@ uint64_t search_position(int depth, double* seconds) {
   iteration_depth = 0;
   const int saved_stdout = silence_standard_output();
   const std::clock_t start = std::clock();
+  const auto wall_start = std::chrono::steady_clock::now();
   think(side_to_move, THINK_PLAY);
   *seconds += seconds_since(start);
+  *wall_seconds += wall_seconds_since(wall_start);
   restore_standard_output(saved_stdout);
-  return node_count;
+  return searched_nodes();
 }
 
 }  // namespace
@@ -123,11 +135,18 @@ static int standard_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (const int status = standard_options(argc, argv); status >= 0) return status;
   int depth = DEFAULT_DEPTH;
+  int threads = 0;  // 0: not asked for, one thread and no wall-clock line
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--multipv") && i + 1 < argc) {
       root_request.lines = std::atoi(argv[++i]);
       if (root_request.lines < 1 || root_request.lines > MAX_LINES) {
         std::fprintf(stderr, "vornak-bench: lines must be 1..%d\n", MAX_LINES);
+        return 1;
+      }
+    } else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+      if (threads < 1 || threads > MAX_SEARCH_THREADS) {
+        std::fprintf(stderr, "vornak-bench: threads must be 1..%d\n", MAX_SEARCH_THREADS);
         return 1;
       }
     } else {
@@ -138,6 +157,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vornak-bench: depth must be 1..%d\n", MAX_PLY);
     return 1;
   }
+  set_search_threads(threads == 0 ? 1 : threads);
   init_position_tables();
   size_hash_tables(BENCH_HASH_MEGABYTES);
   pawn_table_mask = BENCH_PAWN_TABLE_MASK;
@@ -159,6 +179,7 @@ int main(int argc, char** argv) {
 
   uint64_t total_nodes = 0;
   double total_seconds = 0;
+  double total_wall_seconds = 0;
   int number = 0;
   for (const BenchPosition& position : POSITIONS) {
     new_game();
@@ -167,7 +188,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     double seconds = 0;
-    const uint64_t nodes = search_position(depth, &seconds);
+    const uint64_t nodes = search_position(depth, &seconds, &total_wall_seconds);
     total_nodes += nodes;
     total_seconds += seconds;
     std::printf("%2d %-22s %12llu nodes %10llu nps\n", ++number, position.name,
@@ -177,6 +198,9 @@ int main(int argc, char** argv) {
               per_second(total_nodes, total_seconds), total_seconds);
   std::printf("bench: %llu nodes %llu nps\n", static_cast<unsigned long long>(total_nodes),
               per_second(total_nodes, total_seconds));
+  if (threads != 0)
+    std::printf("threads %d: %.3f s wall clock, %llu nodes per wall-clock second\n", threads, total_wall_seconds,
+                per_second(total_nodes, total_wall_seconds));
   free_tables();
   return 0;
 }

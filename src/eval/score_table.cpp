@@ -12,6 +12,11 @@ ScoreEntry* score_table = nullptr;
 uint32_t score_table_entries = 0;
 
 inline ScoreEntry* score_entry() { return &score_table[hash_lo % score_table_entries]; }
+
+inline void write_entry(ScoreEntry* entry, uint32_t check, int16_t score, uint8_t tag) {
+  const ScoreEntry word = ScoreEntry{check} | ScoreEntry{static_cast<uint16_t>(score)} << 32 | ScoreEntry{tag} << 48;
+  __atomic_store_n(entry, word, __ATOMIC_RELAXED);
+}
 }  // namespace
 
 bool allocate_score_table() {
@@ -31,11 +36,7 @@ void free_score_table() {
 }
 
 void clear_score_table() {
-  for (uint32_t i = 0; i < score_table_entries; ++i) {
-    score_table[i].check = 0;
-    score_table[i].score = 0;
-    score_table[i].tag = SCORE_TAG_EMPTY;
-  }
+  for (uint32_t i = 0; i < score_table_entries; ++i) write_entry(&score_table[i], 0, 0, SCORE_TAG_EMPTY);
 }
 
 uint8_t score_tag(int side) {
@@ -50,16 +51,13 @@ uint8_t score_tag(int side) {
 
 bool probe_score_entry(int side, int16_t* score) {
   if (!score_table_enabled || score_table_entries == 0) return false;
-  const ScoreEntry* entry = score_entry();
-  if (entry->tag != score_tag(side) || entry->check != hash_hi) return false;
-  *score = entry->score;
+  const ScoreEntry word = __atomic_load_n(score_entry(), __ATOMIC_RELAXED);
+  if (static_cast<uint8_t>(word >> 48) != score_tag(side) || static_cast<uint32_t>(word) != hash_hi) return false;
+  *score = static_cast<int16_t>(word >> 32);
   return true;
 }
 
 void store_score_entry(int side, int16_t score) {
   if (!score_table_enabled || score_table_entries == 0) return;
-  ScoreEntry* entry = score_entry();
-  entry->check = hash_hi;
-  entry->score = score;
-  entry->tag = score_tag(side);
+  write_entry(score_entry(), hash_hi, score, score_tag(side));
 }

@@ -10,13 +10,13 @@ constexpr uint8_t SCORE_TAG_BLACK_LONG = 0x20;    // e8 and a8 likewise
 constexpr uint8_t SCORE_TAG_BLACK_SHORT = 0x10;   // e8 and h8 likewise
 
 // --- types ---
-// One cached positional score. The tag is the evaluated side ORed with the
-// castling bits above; SCORE_TAG_EMPTY marks an unused entry.
-struct ScoreEntry {
-  uint32_t check;  // hash_hi of the position
-  int16_t score;   // positional difference from the evaluated side's view
-  uint8_t tag;
-};
+// One cached positional score, in one 64-bit word that every search thread
+// reads and writes whole (so a thread never sees half of another's entry):
+//   bits 0-31   hash_hi of the position
+//   bits 32-47  the positional difference from the evaluated side's view
+//   bits 48-55  the tag: the evaluated side ORed with the castling bits above;
+//               SCORE_TAG_EMPTY marks an unused entry
+using ScoreEntry = uint64_t;
 
 extern uint32_t score_table_size;  // ScoreTable entries
 extern bool score_table_enabled;   // false switches the cache off (tests prove it changes no score)

@@ -10,6 +10,7 @@
 #include "search/ordering.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 
 namespace {
@@ -177,7 +178,7 @@ void extension_credits(Node& n) {
 }
 
 bool perpetual_check_draw(Node& n) {
-  if (n.alpha > 0 || n.in_check || check_count[ply - 1] <= 5 || target_time <= PERPETUAL_MIN_TARGET) return false;
+  if (n.alpha > 0 || n.in_check || check_count[ply - 1] <= 5 || search_target_time() <= PERPETUAL_MIN_TARGET) return false;
   for (int back = 1; back <= 11; back += 2)
     if (!checked_at(ply - back)) return false;  // side gave check with each of its last six moves
   const int g = game_ply;

@@ -15,6 +15,7 @@
 #include "search/log.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -157,7 +158,10 @@ void report_line(const AnalysisLine& line, int number, int kind) {
 
 }  // namespace
 
-void reset_search_state() {
+namespace {
+// The per-ply arrays, the principal variation and the move ordering of this
+// thread, cleared for a new search.
+void reset_thread_search_state() {
   std::fill(std::begin(node_flags), std::end(node_flags), 0);
   std::fill(std::begin(ext_count), std::end(ext_count), 0);
   std::fill(std::begin(frac_ext), std::end(frac_ext), 0);
@@ -174,6 +178,11 @@ void reset_search_state() {
   std::fill(std::begin(pv_flags), std::end(pv_flags), 0);
   std::fill(std::begin(ply_first_move), std::end(ply_first_move), 0);
   reset_ordering();
+}
+}  // namespace
+
+void reset_search_state() {
+  reset_thread_search_state();
   clear_book_moves();
   ply = 1;
   last_to_square = NO_SQUARE;
@@ -687,6 +696,164 @@ void report_final(int lines) {
 bool mate_search_done() {
   return root_request.mate_moves > 0 && root_move->score >= MATE_SCORE - 2 * root_request.mate_moves;
 }
+// --- helper threads ---
+// A helper searches the main thread's root with the same iterations, without
+// a clock, the input or reports, until the main thread stops it; what it
+// finds reaches the main thread through the TranspositionTable. Helpers skip
+// some iterations by their index (helper 1 searches the even ones, helper 2
+// the odd ones, later ones in longer strides), so that they spread over the
+// depths the main thread is about to search.
+constexpr int HELPER_PATTERNS = 20;
+constexpr int SKIP_SIZE[HELPER_PATTERNS] = {1, 1, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 4, 4, 4, 4, 4, 4, 4, 4};
+constexpr int SKIP_PHASE[HELPER_PATTERNS] = {0, 1, 0, 1, 2, 3, 0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 7};
+
+// The main thread's root as the helpers copy it when they start.
+struct RootCopy {
+  RootState root;
+  uint16_t preferred;
+  uint16_t list_start, list_end;  // ply_first_move[1] and [2]
+  MoveEntry moves[MOVE_STACK_SIZE];
+};
+RootCopy root_copy;
+
+void helper_best(MoveEntry& m, int i, int s) {
+  m.score = static_cast<int16_t>(s);
+  R.alpha_w = R.b = s;
+  pv[1] = word_of(m);
+  pv[2] = 0;
+  R.best_index = i;
+}
+
+// A helper's first move, in the window of its previous iteration, widened
+// as the main thread widens it.
+void helper_first_move(MoveEntry& m, int i) {
+  const int opp = R.side ^ 1;
+  const int d = iteration_depth - 1;
+  int s = -search(opp, d, -R.beta_w, -R.alpha_w, 0);
+  if (abort_search) return;
+  if (s <= R.alpha_w) {
+    const int a = std::max(s - FAIL_LOW_STEP, -WINDOW_LIMIT);
+    s = -search(opp, d, -R.beta_w, -a, 0);
+    if (!abort_search && s <= a) s = -search(opp, d, -R.beta_w, WINDOW_LIMIT, 0);
+  } else if (s >= R.beta_w) {
+    const int b = std::min(s + FAIL_HIGH_STEP, WINDOW_LIMIT);
+    s = -search(opp, d, -b, -R.alpha_w, 0);
+    if (!abort_search && s >= b) s = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
+  }
+  if (!abort_search) helper_best(m, i, s);
+}
+
+// A helper's later move: a narrow window above the best, re-searched when it
+// fails high.
+void helper_later_move(MoveEntry& m, int i) {
+  const int opp = R.side ^ 1;
+  const int d = iteration_depth - 1;
+  int s = -search(opp, d, -(R.alpha_w + LATER_WINDOW), -R.alpha_w, 0);
+  if (abort_search) return;
+  if (s >= R.alpha_w + LATER_WINDOW) {
+    const int b = std::min(s + LATER_FAIL_HIGH_STEP, WINDOW_LIMIT);
+    s = -search(opp, d, -b, -R.alpha_w, 0);
+    if (!abort_search && s >= b) s = -search(opp, d, -WINDOW_LIMIT, -R.alpha_w, 0);
+    if (abort_search) return;
+  }
+  if (s <= R.alpha_w) m.score = static_cast<int16_t>(s);
+  else helper_best(m, i, s);
+}
+
+// One iteration of a helper over the root list.
+void helper_iterate(int index) {
+  const int pattern = (index - 1) % HELPER_PATTERNS;
+  const int deepest = deepest_iteration();
+  do ++iteration_depth;
+  while (iteration_depth < deepest && (iteration_depth + SKIP_PHASE[pattern]) / SKIP_SIZE[pattern] % 2 != 0);
+  done_count = 0;
+  const int alpha_start = R.alpha_w;
+  R.b = NO_SCORE;
+  R.best_index = R.first;
+  for (int i = R.first; i <= R.last && !abort_search; ++i) {
+    MoveEntry& m = move_stack[i];
+    root_move_bonus[1] = 0;
+    root_move = &m;
+    make_move(R.side, m);
+    if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
+    if (in_check(R.side)) {
+      unmake_move(R.side, m);
+      continue;
+    }
+    set_null_reduction();
+    frac_ext[1] = 0;
+    extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
+    const bool first_move = ++done_count == 1;
+    set_root_squares(m);
+    root_bonuses(m);
+    ++node_count;
+    ply = 2;
+    const int floor = first_move ? R.p1 : R.alpha_w;
+    floor_odd = static_cast<int16_t>(floor - FLOOR_MARGIN);
+    floor_even = static_cast<int16_t>(-FLOOR_MARGIN - floor);
+    if (first_move) helper_first_move(m, i);
+    else helper_later_move(m, i);
+    ply = 1;
+    mark_draw(m);
+    unmake_move(R.side, m);
+  }
+  if (abort_search) return;
+  if (R.best_index != R.first) {
+    const MoveEntry best = move_stack[R.best_index];
+    std::copy_backward(&move_stack[R.first], &move_stack[R.best_index], &move_stack[R.best_index + 1]);
+    move_stack[R.first] = best;
+  }
+  tt_store(R.side, iteration_depth, R.b, R.b > alpha_start ? TT_EXACT : TT_UPPER, word_of(move_stack[R.first]), 1);
+  const int s = move_stack[R.first].score;
+  if (s <= 2 - MATE_SCORE || s > MATE_BOUND) abort_search = 1;  // the root is decided: nothing left to help with
+  R.alpha_w = s - ASPIRATION;
+  R.beta_w = s + ASPIRATION;
+  R.p2 = R.p1;
+  R.p1 = s;
+}
+
+// A helper thread's search: the main thread's root, copied, and iterations
+// until the main thread stops it or the deepest iteration is done.
+void helper_think(int index) {
+  abort_search = 0;
+  hash_move = 0;
+  in_probe = 0;
+  reset_thread_search_state();
+  ply = 1;
+  R = root_copy.root;
+  preferred_move = root_copy.preferred;
+  std::copy(root_copy.moves, root_copy.moves + root_copy.list_end, move_stack);
+  ply_first_move[1] = root_copy.list_start;
+  ply_first_move[2] = root_copy.list_end;
+  prepare_root_counts();
+  uint8_t exact = 0;
+  evaluate(static_cast<int8_t>(R.side), 0, -WINDOW_LIMIT, WINDOW_LIMIT, &exact);
+  material_at_ply[0] = material_at_ply[1] = static_cast<int16_t>(R.e0);
+  if (R.in_check) {
+    node_flags[1] |= NODE_IN_CHECK;
+    check_count[1] = 1;
+  }
+  node_count = 0;
+  next_poll_nodes = 0;
+  first_iteration();
+  while (!abort_search && iteration_depth < deepest_iteration()) helper_iterate(index);
+}
+
+// Starts the helpers on a copy of this thread's root (the root list is
+// screened, the first iteration not begun).
+void start_helper_threads() {
+  if (search_threads() <= 1) {
+    start_helpers(helper_think);  // no helpers: clears their node counts
+    return;
+  }
+  root_copy.root = R;
+  root_copy.preferred = preferred_move;
+  root_copy.list_start = ply_first_move[1];
+  root_copy.list_end = ply_first_move[2];
+  std::copy(move_stack, move_stack + root_copy.list_end, root_copy.moves);
+  start_helpers(helper_think);
+}
+
 }  // namespace
 
 void read_principal_variation(int side) {
@@ -815,6 +982,7 @@ void think(int side, int mode) {
   // 9.-11. iterative deepening, with one line or several
   const int lines = std::min({root_request.lines, int{legal_count}, MAX_LINES});
   if (!abort_search) {
+    start_helper_threads();
     first_iteration();
     if (lines > 1) first_lines(lines);
     else print_line(root_move->score, REPORT_ITERATION_END);
@@ -824,6 +992,7 @@ void think(int side, int mode) {
       else iterate();
       if (mate_search_done()) abort_search = 1;
     }
+    stop_helpers();
   }
   if (!book_found) report_final(lines);
 

@@ -13,6 +13,7 @@
 #include "search/ordering.h"
 #include "search/quiesce.h"
 #include "search/root.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -44,6 +45,10 @@ constexpr int FUTILITY_MARGIN = 200;  // a move that cannot lift material this c
 // Polls the input (and the clock) every 15000 nodes.
 void poll(int null_kind) {
   if (node_count <= next_poll_nodes) return;
+  if (search_thread_index != 0) {  // a helper: only the main thread stops it
+    poll_helper();
+    return;
+  }
   if (clock_in_use) {
     if (null_kind != 0) return;
     poll_input(1);

@@ -12,6 +12,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "shell/commands.h"
 #include "engine/config.h"
@@ -34,7 +35,7 @@ void print_thinking(const ThinkingReport& report) {
   const uint16_t* line_moves = report.line;
   const uint16_t* line_flags = report.line_flags;
   if (kind == REPORT_ITERATION_END) return;  // the xboard lines come with each new best move
-  unsigned long long nodes = 2ull * node_count;
+  unsigned long long nodes = 2ull * searched_nodes();  // every search thread's nodes
   std::fflush(stdout);
   bool known_kind = kind >= 1 && kind <= 7;
   if (iteration_depth < 4 && std::abs(score) < 9000) return;

@@ -17,6 +17,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "engine/engine.h"
 #include "engine/input.h"
@@ -111,7 +112,7 @@ void report_thinking(const ThinkingReport& report) {
   char score[32];
   format_score(report.score, score, sizeof score);
   const int64_t ms = steady_ms() - uci.go_start_ms;
-  const unsigned long long nodes = node_count;
+  const unsigned long long nodes = searched_nodes();  // every search thread's nodes
   const unsigned long long nps = ms > 0 ? nodes * 1000 / static_cast<unsigned long long>(ms) : nodes;
   char line[LINE_SIZE];
   int used = std::snprintf(line, sizeof line, "info depth %d score %s%s time %lld nodes %llu nps %llu pv",

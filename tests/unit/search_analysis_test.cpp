@@ -297,11 +297,16 @@ TEST_F(Analysis, HashUseCountsTheEntriesOfThisThinkInASample) {
   clear_tt_tables();
   tt_age = 7;
   EXPECT_EQ(tt_hashfull(), 0);
-  for (TTEntry* array : transposition_table.entries)
-    for (uint32_t i = 0; i <= tt_mask; ++i) array[i] = TTEntry{1, 0, 0, TT_EXACT, 3, 7};
+  // a slot as the table writes it: check 1, no move, score 0, exact, depth 3, the given age
+  const auto slot = [](uint32_t age) {
+    const uint32_t data2 = uint32_t{TT_EXACT} | 3u << 8 | age << 16;
+    return TTSlot{1u ^ data2, 0, data2};
+  };
+  for (TTSlot* array : transposition_table.entries)
+    for (uint32_t i = 0; i <= tt_mask; ++i) array[i] = slot(7);
   EXPECT_EQ(tt_hashfull(), 1000);
-  for (TTEntry* array : transposition_table.entries)
-    for (uint32_t i = 0; i <= tt_mask; i += 2) array[i].age = 6;  // an earlier think's
+  for (TTSlot* array : transposition_table.entries)
+    for (uint32_t i = 0; i <= tt_mask; i += 2) array[i] = slot(6);  // an earlier think's
   EXPECT_EQ(tt_hashfull(), 500);
   clear_tt_tables();
 }

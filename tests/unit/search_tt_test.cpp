@@ -42,12 +42,10 @@ TEST_F(TTable, TheReplacementRuleKeepsDeeperEntriesOfThisThinkOrThisPosition) {
     clear_tt_tables();
     tt_age = 5;
     if (c.what == std::string("deeper, later age after a wrap")) tt_age = 1;
-    TTEntry& e = tt_slot(WHITE);
-    e.depth = c.old_depth;
-    e.age = c.old_age;
-    e.check = c.same_position ? hash_hi : hash_hi ^ 1;
-    e.move = 77;
+    TTEntry old{c.same_position ? hash_hi : hash_hi ^ 1, 77, 0, 0, c.old_depth, c.old_age};
+    tt_put(WHITE, old);
     tt_store(WHITE, c.new_depth, 12, TT_LOWER, 99, 2);
+    const TTEntry e = tt_slot(WHITE);
     EXPECT_EQ(e.move == 99, c.replaced) << c.what;
     if (c.replaced) {
       EXPECT_EQ(e.check, hash_hi) << c.what;
@@ -63,7 +61,34 @@ TEST_F(TTable, EachSideToMoveHasItsOwnArray) {
   tt_store(WHITE, 3, 40, TT_EXACT, 11, 2);
   EXPECT_EQ(tt_slot(WHITE).move, 11);
   EXPECT_EQ(tt_slot(BLACK).depth, TT_EMPTY_DEPTH);
-  EXPECT_EQ(&tt_slot(WHITE), &transposition_table.entries[WHITE][hash_lo & tt_mask]);
+  const TTEntry e = tt_entry_at(WHITE, hash_lo & tt_mask);
+  EXPECT_EQ(e.move, 11);
+  EXPECT_EQ(e.check, hash_hi);
+}
+
+TEST_F(TTable, AnEntryMixedFromTwoWritesFailsTheCheck) {
+  // Threads write the three words of a slot without a lock: a reader may see
+  // words of two different stores. Each mix of one store's words with the
+  // other's must read as another position, not as either stored one.
+  tt_age = 3;
+  const TTEntry first{hash_hi, 11, 40, TT_EXACT, 5, 3};
+  const TTEntry second{hash_hi ^ 0x5A5A, 22, -70, TT_LOWER, 2, 3};
+  TTSlot& slot = transposition_table.entries[WHITE][hash_lo & tt_mask];
+  tt_put(WHITE, first);
+  const TTSlot a = slot;
+  tt_put(WHITE, second);
+  const TTSlot b = slot;
+  for (int mix = 1; mix < 7; ++mix) {  // bit k: word k from the second store
+    slot.lock = (mix & 1) ? b.lock : a.lock;
+    slot.data1 = (mix & 2) ? b.data1 : a.data1;
+    slot.data2 = (mix & 4) ? b.data2 : a.data2;
+    const TTEntry e = tt_slot(WHITE);
+    EXPECT_NE(e.check, first.check) << mix;
+    EXPECT_NE(e.check, second.check) << mix;
+  }
+  slot = b;
+  EXPECT_EQ(tt_slot(WHITE).check, second.check);
+  EXPECT_EQ(tt_slot(WHITE).move, 22);
 }
 
 TEST_F(TTable, ClearingEmptiesEveryEntryAndFritzAgeingOnlyZeroesTheAge) {
@@ -77,7 +102,7 @@ TEST_F(TTable, ClearingEmptiesEveryEntryAndFritzAgeingOnlyZeroesTheAge) {
   clear_tt_tables();
   for (int side : {WHITE, BLACK}) {
     for (uint32_t i : {0u, 1u, tt_mask}) {
-      const TTEntry& e = transposition_table.entries[side][i];
+      const TTEntry e = tt_entry_at(side, i);
       EXPECT_EQ(e.depth, TT_EMPTY_DEPTH);
       EXPECT_EQ(e.check, 0u);
       EXPECT_EQ(e.age, 1);

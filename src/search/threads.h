@@ -1,0 +1,41 @@
+// The search's threads: the main thread, which runs the think, decides the
+// move and watches the clock and the input, and the helpers, which search the
+// same root beside it on copies of the position and share its results only
+// through the TranspositionTable and the ScoreTable. Helpers live for one
+// search: started after the root moves are known, joined before the move is
+// played.
+#pragma once
+#include <cstdint>
+
+#include "board/per_thread.h"
+#include "search/time_control.h"
+
+constexpr int MAX_SEARCH_THREADS = 64;
+
+// 0 in the main thread (and in any thread outside a search), 1.. in a helper.
+extern PER_THREAD int search_thread_index;
+// In a helper, the main thread's time target when the helper started.
+extern PER_THREAD int32_t helper_target_time;
+
+// The time target as the search's rules read it: the main thread's, which
+// the main thread may move during the search, or a helper's copy of it.
+inline int32_t search_target_time() { return search_thread_index == 0 ? target_time : helper_target_time; }
+
+// The number of threads a search uses, the main thread included: clamped to
+// 1..MAX_SEARCH_THREADS; 1 (no helpers) until it is set.
+void set_search_threads(int count);
+int search_threads();
+
+// Called by the main thread at the root of a search: each helper starts on a
+// copy of the main thread's position, game record and root settings and runs
+// entry(its index). Does nothing with one thread.
+void start_helpers(void (*entry)(int index));
+// Asks every helper to stop and waits until all have ended; none is left.
+void stop_helpers();
+// The helpers' share of the node polling: publishes the helper's node count
+// and sets abort_search once the main thread has asked the helpers to stop.
+void poll_helper();
+// Nodes of the running or last search, every thread's summed.
+uint64_t searched_nodes();
+// The number of helpers running now (tests).
+int running_helpers();

@@ -1,0 +1,172 @@
+// Searches with helper threads: one thread is the single-threaded search,
+// several give a legal move, count every thread's nodes, stop on the stop
+// word and on the limits, and leave no thread behind.
+#include <dirent.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+
+#include "search/front_end.h"
+#include "search/threads.h"
+#include "search_test_fixture.h"
+
+namespace search_test {
+namespace {
+
+constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+constexpr const char* ITALIAN = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7";
+constexpr const char* ROOK_ENDING = "8/5pk1/6p1/R7/5P2/6PK/r6P/8 w - - 0 40";
+
+// The threads of this process, from /proc.
+int process_threads() {
+  DIR* tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return -1;
+  int count = 0;
+  while (const dirent* entry = readdir(tasks))
+    if (entry->d_name[0] != '.') ++count;
+  closedir(tasks);
+  return count;
+}
+
+// The move played at the root is one of the position's legal moves.
+bool legal_at_root(uint16_t move) {
+  const int side = side_to_move;
+  ply = 1;
+  generate_moves(side);
+  for (int i = ply_first_move[1]; i < ply_first_move[2]; ++i) {
+    MoveEntry m = move_stack[i];
+    if (move_word(m.from, m.to) != move) continue;
+    make_move(side, m);
+    const bool legal = !in_check(side);
+    unmake_move(side, m);
+    if (legal) return true;
+  }
+  return false;
+}
+
+struct Result {
+  uint16_t move;
+  int score;
+  uint64_t nodes;
+};
+
+class Threads : public SearchTest {
+ protected:
+  void TearDown() override {
+    set_search_threads(1);
+    front_end = saved_front_end;
+    node_limit = 0;
+    SearchTest::TearDown();
+  }
+
+  // A fresh analysis of fen to depth with `threads` threads.
+  static Result analyse_with(const char* fen, int depth, int threads) {
+    new_game();
+    clear_tt_tables();
+    tt_age = 0;
+    set_up(fen);
+    set_search_threads(threads);
+    const int score = analyse(depth);
+    return Result{pv[1], score, searched_nodes()};
+  }
+
+  FrontEnd saved_front_end = front_end;
+};
+
+TEST_F(Threads, OneThreadSearchesAsBeforeAlsoAfterSearchesWithHelpers) {
+  // Helpers write only their own copies and the shared tables: a one-thread
+  // search after several-thread ones finds what it found before them.
+  for (const char* fen : {KIWIPETE, ITALIAN, ROOK_ENDING}) {
+    const Result before = analyse_with(fen, 5, 1);
+    EXPECT_EQ(before.nodes, node_count) << fen;
+    analyse_with(fen, 5, 3);
+    const Result after = analyse_with(fen, 5, 1);
+    EXPECT_EQ(after.move, before.move) << fen;
+    EXPECT_EQ(after.score, before.score) << fen;
+    EXPECT_EQ(after.nodes, before.nodes) << fen;
+  }
+}
+
+TEST_F(Threads, BenchSignatureWithOneThread) {
+  const std::string command = std::string(VORNAK_BENCH_BINARY) + " 4 --threads 1";
+  FILE* bench = popen(command.c_str(), "r");
+  ASSERT_NE(bench, nullptr);
+  std::string output;
+  char text[256];
+  while (std::fgets(text, sizeof text, bench) != nullptr) output += text;
+  EXPECT_EQ(pclose(bench), 0);
+  EXPECT_NE(output.find("\nbench: 533394 nodes "), std::string::npos) << output;
+  EXPECT_NE(output.find("\nthreads 1: "), std::string::npos) << output;
+}
+
+TEST_F(Threads, TwoToFourThreadsPlayALegalMoveCountEveryThreadAndLeaveNoThread) {
+  const int threads_before = process_threads();
+  for (int threads = 2; threads <= 4; ++threads) {
+    for (const char* fen : {KIWIPETE, ROOK_ENDING}) {
+      const Result r = analyse_with(fen, 5, threads);
+      EXPECT_TRUE(legal_at_root(r.move)) << threads << " threads, " << fen;
+      EXPECT_GT(r.nodes, uint64_t{node_count}) << "the helpers' nodes are counted";
+      EXPECT_EQ(running_helpers(), 0);
+      EXPECT_EQ(process_threads(), threads_before) << "a helper outlived the search";
+    }
+  }
+}
+
+// The input look of the main thread during an analysis: asks for the stop
+// once the deadline has passed.
+std::chrono::steady_clock::time_point stop_at;
+std::chrono::steady_clock::time_point stop_asked;
+void stop_after_deadline() {
+  if (stop_requested || std::chrono::steady_clock::now() < stop_at) return;
+  stop_asked = std::chrono::steady_clock::now();
+  stop_requested = 1;
+}
+
+TEST_F(Threads, AnalysisWithFourThreadsStopsPromptlyOnTheStopWord) {
+  const int threads_before = process_threads();
+  set_up(KIWIPETE);
+  set_search_threads(4);
+  front_end.look_at_input = stop_after_deadline;
+  stop_asked = {};
+  stop_at = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+  analyze_mode = 1;
+  max_iteration_depth = MAX_PLY;
+  think(side_to_move, THINK_PLAY);
+  const auto ended = std::chrono::steady_clock::now();
+  analyze_mode = 0;
+  ASSERT_NE(stop_asked.time_since_epoch().count(), 0) << "the analysis ended before the stop";
+  // Every thread looks at its stop word every few thousand nodes; the bound
+  // leaves room for sanitizer builds on two busy cores.
+  EXPECT_LT(ended - stop_asked, std::chrono::seconds(5));
+  EXPECT_TRUE(legal_at_root(pv[1]));
+  EXPECT_EQ(process_threads(), threads_before);
+}
+
+TEST_F(Threads, ANodeLimitStopsEveryThread) {
+  const int threads_before = process_threads();
+  set_up(ITALIAN);
+  set_search_threads(2);
+  node_limit = 200000;
+  analyze_mode = 1;
+  max_iteration_depth = MAX_PLY;
+  think(side_to_move, THINK_PLAY);
+  analyze_mode = 0;
+  EXPECT_GE(node_count, node_limit);
+  EXPECT_LT(node_count, node_limit + 2 * POLL_INTERVAL);
+  EXPECT_TRUE(legal_at_root(pv[1]));
+  EXPECT_EQ(process_threads(), threads_before);
+}
+
+TEST_F(Threads, TheCountIsClampedAndOneMeansNoHelper) {
+  set_search_threads(0);
+  EXPECT_EQ(search_threads(), 1);
+  set_search_threads(MAX_SEARCH_THREADS + 5);
+  EXPECT_EQ(search_threads(), MAX_SEARCH_THREADS);
+  set_search_threads(1);
+  const Result r = analyse_with(ROOK_ENDING, 5, 1);
+  EXPECT_EQ(r.nodes, uint64_t{node_count});
+}
+
+}  // namespace
+}  // namespace search_test
