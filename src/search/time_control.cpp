@@ -169,6 +169,8 @@ void plan_in_ms(int side) {
     else if (game_phase == 0) t += t / 5;
   }
   t += increment * INCREMENT_SHARE / 5;
+  // the interface charges its lag on every move: the plan is what it charges
+  t = std::max(t - time_control.lag_ms, t / 4);
   const int64_t hard = hard_limit_ms(side);
   target_ms = std::min(t, hard);
   const bool last_of_period = EngineMode == 5 && moves_to_go[side] == 1;  // no reserve, as in seconds

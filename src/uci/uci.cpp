@@ -352,8 +352,9 @@ GoLimits read_go(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = number_after(&cursor);
+    // a clock the interface has let run below 0 counts as 0 (not as no clock)
+    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = std::max(number_after(&cursor), 0L);
+    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = std::max(number_after(&cursor), 0L);
     else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = number_after(&cursor);
     else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = number_after(&cursor);
     else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = number_after(&cursor);
