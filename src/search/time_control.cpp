@@ -249,9 +249,9 @@ void allocate_time(int side) {
       }
       if (log_enabled) {
         if (ms_plan && !fixed_time())
-          std::fprintf(log_file, "%s about %lld ms to think about his next move.\n",
+          std::fprintf(log_file, "%s about %ld ms to think about his next move.\n",
                        background_search ? "Pondering! Else Vornak would use" : "Vornak will use",
-                       static_cast<long long>(target_ms));
+                       static_cast<long>(std::min<int64_t>(target_ms, INT32_MAX)));
         else if (background_search)
           std::fprintf(log_file, "Pondering! Else Vornak would use about %ld seconds to think about his next move.\n",
                        static_cast<long>(t));
