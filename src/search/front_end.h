@@ -67,7 +67,8 @@ struct FrontEnd {
   void (*report_information)(const ThinkingReport& report) = ignore_information;
 };
 
-constexpr uint32_t POLL_INTERVAL = 15000;  // nodes between two polls
+constexpr uint32_t POLL_INTERVAL = 15000;      // nodes between two polls
+constexpr uint32_t SHORT_POLL_INTERVAL = 2000;  // ... when a short clock, a fixed time or a node limit may stop any iteration
 
 extern FrontEnd front_end;  // the active front end; a silent one that reads no input until one is installed
 

@@ -67,6 +67,8 @@ void poll(int null_kind) {
       stop_requested = 0;
     }
   }
+  // a clock of a few hundred milliseconds is checked more often
+  if (stoppable_from < 4) next_poll_nodes = std::min(next_poll_nodes, node_count + SHORT_POLL_INTERVAL);
   if (node_limit != 0) {
     if (iteration_depth >= stoppable_from && node_count >= node_limit) abort_search = 1;
     if (node_limit < next_poll_nodes) next_poll_nodes = static_cast<uint32_t>(node_limit);

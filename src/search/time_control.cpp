@@ -169,6 +169,8 @@ void plan_in_ms(int side) {
     else if (game_phase == 0) t += t / 5;
   }
   t += increment * INCREMENT_SHARE / 5;
+  // the interface charges its lag on every move: the plan is what it charges
+  t = std::max(t - time_control.lag_ms, t / 4);
   const int64_t hard = hard_limit_ms(side);
   target_ms = std::min(t, hard);
   const bool last_of_period = EngineMode == 5 && moves_to_go[side] == 1;  // no reserve, as in seconds
@@ -247,9 +249,9 @@ void allocate_time(int side) {
       }
       if (log_enabled) {
         if (ms_plan && !fixed_time())
-          std::fprintf(log_file, "%s about %lld ms to think about his next move.\n",
+          std::fprintf(log_file, "%s about %ld ms to think about his next move.\n",
                        background_search ? "Pondering! Else Vornak would use" : "Vornak will use",
-                       static_cast<long long>(target_ms));
+                       static_cast<long>(std::min<int64_t>(target_ms, INT32_MAX)));
         else if (background_search)
           std::fprintf(log_file, "Pondering! Else Vornak would use about %ld seconds to think about his next move.\n",
                        static_cast<long>(t));

@@ -330,8 +330,9 @@ engine::SearchLimits read_go(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = number_after(&cursor);
+    // a clock the interface has let run below 0 counts as 0 (not as no clock)
+    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = std::max<int64_t>(number_after(&cursor), 0);
+    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = std::max<int64_t>(number_after(&cursor), 0);
     else if (!std::strcmp(word, "winc")) limits.increment_ms[WHITE] = number_after(&cursor);
     else if (!std::strcmp(word, "binc")) limits.increment_ms[BLACK] = number_after(&cursor);
     else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = static_cast<int>(number_after(&cursor));

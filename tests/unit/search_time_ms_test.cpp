@@ -200,6 +200,8 @@ TEST_F(MillisecondTime, TheClockIsKeptInMillisecondsAndTheLagMeasured) {
   EXPECT_EQ(hard_limit_ms(WHITE), 3786 - 189 - 2 * 30 - 1500) << "the margin grows by twice the lag";
   set_clock_ms(WHITE, 2000);  // a second report after one move is no sample
   EXPECT_EQ(time_control.lag_ms, 30);
+  allocate_time(WHITE);
+  EXPECT_EQ(target_ms, 2000 / 25 + 40 - 30) << "the plan is what the interface charges, its lag included";
 
   // whole seconds written on their own count as such
   clock_seconds[BLACK] = 7;
