@@ -13,7 +13,7 @@
 #include "book/book.h"
 #include "engine_harness.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 
 // Replaces a book file by the bytes and opens it for reading into slot.
 static void install_book_file(const char* name, const uint8_t* bytes, size_t size, FILE** slot) {

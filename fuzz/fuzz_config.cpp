@@ -11,7 +11,7 @@
 #include "engine_harness.h"
 #include "eval/evaluate.h"
 #include "search/tt.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

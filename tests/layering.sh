@@ -1,11 +1,11 @@
 #!/bin/bash
 # Fails when an #include in src/ runs up the layers: a folder may include its
 # own layer and those below it (platform <- board <- eval <- search, book <-
-# shell, uci).
+# engine <- shell, uci).
 src="${1:?usage: layering.sh SRC_DIR}"
 rank() {
   case $1 in
-    platform) echo 0 ;; board) echo 1 ;; eval) echo 2 ;; search | book) echo 3 ;; shell | uci) echo 4 ;; *) echo 9 ;;
+    platform) echo 0 ;; board) echo 1 ;; eval) echo 2 ;; search | book) echo 3 ;; engine) echo 4 ;; shell | uci) echo 5 ;; *) echo 9 ;;
   esac
 }
 status=0

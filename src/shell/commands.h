@@ -2,13 +2,15 @@
 #pragma once
 #include <cstdint>
 
-constexpr int LINE_SIZE = 2048;   // command lines of at most 2047 characters
+#include "engine/config.h"
+#include "engine/input.h"
+#include "engine/settings.h"
+
 constexpr int TOKEN_COUNT = 32;
 constexpr int TOKEN_SIZE = 128;   // tokens of at most 127 characters
 
 // --- modes ---
 extern uint8_t force_mode;        // moves are recorded, the engine does not reply
-extern uint8_t ponder_enabled;    // the engine may think on the opponent's time
 extern uint8_t ponder_hit;        // the expected move arrived while pondering
 
 extern char tokens[TOKEN_COUNT][TOKEN_SIZE];  // the words of the last line split
@@ -23,13 +25,9 @@ int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters);
 // The level command: "level MOVES BASE INCREMENT", BASE in minutes or as
 // minutes:seconds; sets the time control.
 void set_level(const char* line);
-// Both clocks and move counters from the period set by level.
-void set_time_control();
 // The time and otim commands: sets the engine's (own = 1) or the
 // opponent's clock from centiseconds and logs the remaining time.
 void set_clock_from_command(int own, const char* centiseconds);
-// A number as the standard string-to-integer conversion reads it.
-long read_number(const char* text);
 // undo: takes the game's last move back, gives its mover the move back in
 // the period, and clears the end of the game and the iteration.
 void take_back_move();

@@ -14,7 +14,7 @@
 #include "search/search.h"
 #include "search/time_control.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/move_text.h"
 #include "shell/startup.h"
 

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -19,16 +18,13 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
-#include "shell/commands.h"
-#include "shell/edit.h"
-#include "shell/input.h"
-#include "shell/move_text.h"
-#include "shell/settings.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/settings.h"
 
 namespace {
 
 constexpr int WORD_SIZE = 128;            // words of a command line, cut to 127 characters
-constexpr int32_t INFINITE_SECONDS = 9999999;
 
 // --- the state of the dialogue ---
 struct UciState {
@@ -145,22 +141,22 @@ void handle_line_during_search(const char* line) {
     send("readyok");
   } else if (!std::strcmp(word, "stop")) {
     uci.waits_for_stop = false;
-    stop_requested = 1;
+    engine::stop();
   } else if (!std::strcmp(word, "ponderhit")) {
     if (!uci.pondering) return;
     // the expected move was played: from now on a normal search on the clock
     uci.pondering = false;
     uci.waits_for_stop = false;
-    if (background_search) ponder_hit_on_clock();
+    if (background_search) engine::ponder_hit();
   } else if (!std::strcmp(word, "quit")) {
     uci.quit = true;
     uci.waits_for_stop = false;
-    stop_requested = 1;
+    engine::stop();
   } else if (!std::strcmp(word, "debug")) {
   } else {
     hold_back_line(line);
     uci.waits_for_stop = false;
-    stop_requested = 1;
+    engine::stop();
   }
 }
 
@@ -171,7 +167,7 @@ void look_at_uci_input() {
     if (read_line(input_line, sizeof input_line) < 0) {
       uci.quit = true;
       uci.waits_for_stop = false;
-      stop_requested = 1;
+      engine::stop();
       return;
     }
     handle_line_during_search(input_line);
@@ -186,8 +182,8 @@ void hold_back_line(const char* line) {
 // --- commands ---
 
 void print_identity() {
-  send("id name Vornak ONYX 1.0");
-  send("id author the Vornak developers");
+  send("id name %s", engine::ENGINE_NAME);
+  send("id author %s", engine::ENGINE_AUTHOR);
   char line[LINE_SIZE];
   for (int i = 0; i < SETTING_COUNT; ++i) {
     format_uci_option(SETTINGS[i], line, sizeof line);
@@ -223,17 +219,16 @@ void set_option(const char* arguments) {
     v += std::strspn(v, " \t");
     copy_trimmed(value_text, v, std::strlen(v));
   }
-  const Setting* setting = find_setting(option_name);
-  if (setting == nullptr) {
-    send("info string unknown option %s", option_name);
-    return;
+  switch (engine::set_option(option_name, value_text)) {
+    case engine::OptionStatus::applied:
+      break;
+    case engine::OptionStatus::unknown_name:
+      send("info string unknown option %s", option_name);
+      break;
+    case engine::OptionStatus::bad_value:
+      send("info string bad value for %s: %s", find_setting(option_name)->name, value_text);
+      break;
   }
-  int value = 0;
-  if (!read_setting_value(*setting, value_text, &value)) {
-    send("info string bad value for %s: %s", setting->name, value_text);
-    return;
-  }
-  setting->apply(value);
 }
 
 // A new game record: its start, no moves yet.
@@ -253,13 +248,10 @@ void record_game_move(const char* move) {
 bool make_moves(const char* list) {
   char move[WORD_SIZE];
   while (next_word(&list, move, sizeof move)) {
-    iteration_depth = 0;
-    ply = 1;
-    if (!match_user_move(move)) {
+    if (!engine::play_move(move)) {
       send("info string illegal move %s: the position stays before it", move);
       return false;
     }
-    side_to_move ^= 1;
     record_game_move(move);
   }
   return true;
@@ -278,19 +270,15 @@ const char* moves_after_game_on_board(const char* start, const char* list) {
 // Sets up the start of a game: true, or false with the position unchanged.
 bool set_up_start(const char* start) {
   if (!std::strcmp(start, "startpos")) {
-    reset_board();
-    book_allowed = 1;
+    engine::set_start_position();
   } else {
     const char* reason;
-    if (!set_playable_position(start, &reason)) {
+    if (!engine::set_position(start, &reason)) {
       send("info string illegal position %s%s%s: the position stays as it was", start,
            reason[0] != '\0' ? ": " : "", reason);
       return false;
     }
-    book_allowed = 0;  // a position set up from a FEN plays without the book, as setboard does
   }
-  ponder_move = 0;
-  iteration_depth = 0;
   record_game_start(start);
   return true;
 }
@@ -298,7 +286,7 @@ bool set_up_start(const char* start) {
 // position startpos|fen FEN [moves M1 M2 ...]. A list that continues the game
 // on the board only adds its new moves, so the game record (repetitions, the
 // book's marks) is that of a game played move by move.
-void set_position(const char* arguments) {
+void set_up_position(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   if (!next_word(&cursor, word, sizeof word)) {
@@ -328,83 +316,35 @@ void set_position(const char* arguments) {
   if (set_up_start(start)) make_moves(list);
 }
 
-// The values of a go command.
-struct GoLimits {
-  long time[2] = {-1, -1};  // wtime, btime in milliseconds; -1 not given
-  long increment[2] = {0, 0};
-  long moves_to_go = 0;
-  long move_time = 0;
-  long depth = 0;
-  long nodes = 0;
-  bool infinite = false;
-  bool ponder = false;
-};
-
-long number_after(const char** cursor) {
+int64_t number_after(const char** cursor) {
   char word[WORD_SIZE];
   if (!next_word(cursor, word, sizeof word)) return 0;
-  return std::strtol(word, nullptr, 10);
+  return std::strtoll(word, nullptr, 10);
 }
 
-GoLimits read_go(const char* arguments) {
-  GoLimits limits;
+// The limits of a go command. A search without a clock (infinite, depth,
+// nodes or nothing) is an analysis that no clock stops.
+engine::SearchLimits read_go(const char* arguments) {
+  engine::SearchLimits limits;
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = number_after(&cursor);
-    else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = number_after(&cursor);
-    else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = number_after(&cursor);
-    else if (!std::strcmp(word, "movetime")) limits.move_time = number_after(&cursor);
-    else if (!std::strcmp(word, "depth")) limits.depth = number_after(&cursor);
-    else if (!std::strcmp(word, "nodes")) limits.nodes = number_after(&cursor);
-    else if (!std::strcmp(word, "infinite")) limits.infinite = true;
+    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = number_after(&cursor);
+    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = number_after(&cursor);
+    else if (!std::strcmp(word, "winc")) limits.increment_ms[WHITE] = number_after(&cursor);
+    else if (!std::strcmp(word, "binc")) limits.increment_ms[BLACK] = number_after(&cursor);
+    else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = static_cast<int>(number_after(&cursor));
+    else if (!std::strcmp(word, "movetime")) limits.move_time_ms = number_after(&cursor);
+    else if (!std::strcmp(word, "depth")) limits.depth = static_cast<int>(number_after(&cursor));
+    else if (!std::strcmp(word, "nodes")) {
+      const int64_t nodes = number_after(&cursor);
+      limits.nodes = nodes > 0 ? static_cast<uint64_t>(nodes) : 0;
+    } else if (!std::strcmp(word, "infinite")) limits.infinite = true;
     else if (!std::strcmp(word, "ponder")) limits.ponder = true;
   }
+  // the position stays as the interface set it: a second go searches it again
+  limits.keep_position = true;
   return limits;
-}
-
-int32_t seconds_of(long ms) {
-  if (ms < 0) return 0;
-  return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
-}
-
-// Sets the time control of the engine for one go: the clocks (as time and
-// otim would), n moves per period with movestogo, else the whole game with
-// the increment; movetime as st. Without a clock the search is an analysis
-// (as the analyze command's), ended by stop, depth (as sd) or nodes.
-void apply_limits(const GoLimits& limits, int side) {
-  fixed_move_seconds = 0;
-  fixed_move_ms = 0;
-  depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
-  node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes) : 0;
-  analyze_mode = 0;
-  elapsed_seconds = 0;
-  if (limits.move_time > 0) {
-    clock_in_use = 1;
-    EngineMode = 2;
-    fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(limits.move_time);
-    fixed_move_seconds = (fixed_move_ms + 999) / 1000;
-    clock_seconds[WHITE] = clock_seconds[BLACK] = fixed_move_seconds;
-  } else if (limits.time[side] >= 0) {
-    clock_in_use = 1;
-    for (int colour = WHITE; colour <= BLACK; ++colour)
-      clock_seconds[colour] = limits.time[colour] >= 0 ? seconds_of(limits.time[colour]) : seconds_of(limits.time[side]);
-    increment_seconds = seconds_of(limits.increment[side]);
-    if (limits.moves_to_go > 0) {
-      EngineMode = 5;
-      moves_per_control = static_cast<int16_t>(limits.moves_to_go < 1000 ? limits.moves_to_go : 999);
-      moves_to_go[WHITE] = moves_to_go[BLACK] = moves_per_control;
-    } else {
-      EngineMode = 1;
-      moves_per_control = 0;
-    }
-  } else {
-    // infinite, depth, nodes or nothing: an analysis, which no clock stops
-    analyze_mode = 1;
-    clock_in_use = 0;
-  }
 }
 
 // The best move found when the think played none itself (pondering,
@@ -418,7 +358,6 @@ void send_best_move() {
     }
     char best[8];
     std::snprintf(best, sizeof best, "%s", move_text(move_word(r.move.from, r.move.to), r.move.flags));
-    record_game_move(best);
     if (ponder_move != 0 && ponder_move == pv[2] && pv[1] == move_word(r.move.from, r.move.to))
       send("bestmove %s ponder %s", best, move_text(pv[2], pv_flags[2]));
     else
@@ -440,20 +379,14 @@ void wait_for_stop();
 
 // go ...: one search and exactly one bestmove.
 void go(const char* arguments) {
-  const GoLimits limits = read_go(arguments);
-  const int side = side_to_move;
-  apply_limits(limits, side);
+  const engine::SearchLimits limits = read_go(arguments);
   uci.go_start_ms = steady_ms();
   uci.searching = true;
   uci.pondering = limits.ponder;
   uci.waits_for_stop = limits.infinite || limits.ponder;
   uci.have_result = false;
-  iteration_depth = 0;
-  ply = 1;
-  if (position_is_playable(side)) {
-    clear_impossible_ep_square(side);
-    think(side, limits.ponder ? THINK_PONDER : THINK_PLAY);
-  } else {
+  if (engine::think(limits.ponder ? engine::ThinkMode::ponder : engine::ThinkMode::play, limits) ==
+      engine::ThinkStatus::unplayable) {
     send("info string illegal position: no search");
     uci.have_result = true;
     uci.result = ThinkResult{};
@@ -462,9 +395,6 @@ void go(const char* arguments) {
   send_best_move();
   uci.searching = false;
   uci.pondering = false;
-  analyze_mode = 0;
-  node_limit = 0;
-  fixed_move_ms = 0;
 }
 
 // After a search that ended by itself while the interface still expects it
@@ -480,7 +410,7 @@ void wait_for_stop() {
 }
 
 void new_uci_game() {
-  new_game();
+  engine::new_game();
   record_game_start("startpos");
 }
 
@@ -496,7 +426,7 @@ const UciCommand COMMANDS[] = {
     {"isready", [](const char*) { send("readyok"); }},             // everything before is done
     {"setoption", set_option},                                      // setoption name N [value V]
     {"ucinewgame", [](const char*) { new_uci_game(); }},           // a new game follows
-    {"position", set_position},                                     // position startpos|fen F [moves ...]
+    {"position", set_up_position},                                   // position startpos|fen F [moves ...]
     {"go", go},                                                     // go [limits]
     {"stop", [](const char*) {}},                                   // no search runs: nothing to stop
     {"ponderhit", [](const char*) {}},                              // likewise
@@ -527,8 +457,8 @@ bool first_line_is_uci() {
 }
 
 void uci_loop() {
-  front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
-  user_message_word = "info string";
+  engine::set_front_end(FrontEnd{report_thinking, report_result, look_at_uci_input});
+  engine::set_user_message_word("info string");
   uci = UciState{};
   record_game_start("startpos");
   while (!uci.quit) {

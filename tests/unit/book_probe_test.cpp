@@ -22,7 +22,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
 

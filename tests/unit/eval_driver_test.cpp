@@ -11,7 +11,7 @@
 #include "eval/trace.h"
 #include "search/game.h"
 #include "search/search.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/startup.h"
 
 namespace {

@@ -26,7 +26,7 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/input.h"
 #include "shell/startup.h"
 

@@ -12,7 +12,7 @@
 #include "search/log.h"
 #include "search/search.h"
 #include "search/tt.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/startup.h"
 
 namespace {

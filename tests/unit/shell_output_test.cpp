@@ -13,7 +13,7 @@
 #include "search/search.h"
 #include "search/time_control.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/output.h"
 #include "shell/startup.h"
 

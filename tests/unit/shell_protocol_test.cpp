@@ -23,11 +23,11 @@
 #include "search/search.h"
 #include "search/time_control.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
 #include "shell/protocol.h"
-#include "shell/settings.h"
+#include "engine/settings.h"
 #include "shell/startup.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "board/rays.h"
 #include "search/game.h"
 #include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
 
 namespace {
 

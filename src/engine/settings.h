@@ -4,6 +4,9 @@
 // back to vornak.ini.
 #pragma once
 #include <cstddef>
+#include <cstdint>
+
+extern uint8_t ponder_enabled;  // the engine may think on the opponent's time
 
 enum SettingKind { SETTING_SPIN, SETTING_CHECK, SETTING_COMBO, SETTING_BUTTON };
 

@@ -1,4 +1,4 @@
-#include "shell/settings.h"
+#include "engine/settings.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -11,8 +11,9 @@
 #include "search/game.h"
 #include "search/log.h"
 #include "search/search.h"
-#include "shell/commands.h"
-#include "shell/config.h"
+#include "engine/config.h"
+
+uint8_t ponder_enabled;
 
 namespace {
 

@@ -39,3 +39,6 @@ void switch_book(bool on);
 // Switches the log on (the next free VNK_LOG.nnn is opened the first time)
 // or off (the file stays open and gets no more records).
 void switch_log(bool on);
+// A number as the standard string-to-integer conversion reads it, held to
+// the range of a 32-bit long.
+long read_number(const char* text);

@@ -1,4 +1,4 @@
-#include "shell/config.h"
+#include "engine/config.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -11,14 +11,14 @@
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
 #include "search/tt.h"
-#include "shell/commands.h"
-#include "shell/input.h"
+#include "engine/settings.h"
 
 
 int hash_megabytes;
@@ -61,7 +61,7 @@ static const char* const DEFAULT_CONFIG[] = {
     "** HIGH SELECTIVITY: \n",
     "   (=ON): Much more selectivity. Best (?) setting for tactical searches.\n",
     "   (=MAX): Very high selectivity for deepest searches. \n",
-    "** Vornak ONYX v1.0, a chess engine for the console and xboard interfaces.\n",
+    "** Vornak " VORNAK_EDITION " v" VORNAK_VERSION ", a chess engine for the console and xboard interfaces.\n",
     "   Free software: you may share and change it under the terms of the\n",
     "   GNU General Public License, version 3 or later.\n",
 };
@@ -75,6 +75,14 @@ static const int16_t RATING_DIFFERENCE_UPPER[51] = {
 
 // The two ray tables, one block of 64 x 64 for each of the 8 ray types.
 static const int64_t RAY_TABLE_BYTES = 2 * 8 * sizeof *next_square_empty;
+
+long read_number(const char* text) {
+  // as a 32-bit long: values beyond its range stop at its ends
+  const long value = std::strtol(text, nullptr, 10);
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return value;
+}
 
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
@@ -333,7 +341,6 @@ void switch_log(bool on) {
 
 int init_engine() {
   power_blitz_variant = 0;
-  pending_input[0] = '\0';
   fritz_mode = 0;
 
   if (!init_ray_tables()) return start_failure(FAIL_RAY_TABLES, "not enough memory for the ray tables");
