@@ -40,7 +40,9 @@ bool is_option(const char* argument) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// --help and --version print (status 0), an unknown option is refused
+// (status 2); KEEP_RUNNING for the engine's own arguments.
+static int command_line_options(int argc, char** argv) {
   // --help and --version print and end; any other option is refused with the
   // usage line, as command-line programs do, before any file is touched. A
   // setboard position takes the whole command line, whatever follows it.
@@ -59,7 +61,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vornak: unknown option %s\n%s", argv[i], USAGE);
     return 2;
   }
-  const int status = start_up(argc, argv);
+  return KEEP_RUNNING;
+}
+
+int main(int argc, char** argv) {
+  int status = command_line_options(argc, argv);
+  if (status != KEEP_RUNNING) return status;
+  status = start_up(argc, argv);
   if (status != KEEP_RUNNING) return status;
   if (!run_command_line_position()) {
     if (first_line_is_uci()) uci_loop();

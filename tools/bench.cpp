@@ -26,6 +26,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "search/game.h"
 #include "search/root.h"
 #include "search/search.h"

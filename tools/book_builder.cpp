@@ -26,6 +26,7 @@
 #include "book/book.h"
 #include "platform/platform.h"
 #include "pgn_reader.h"
+#include "platform/version.h"
 #include "search/game.h"
 #include "search/search.h"
 

@@ -13,6 +13,7 @@
 #include "board/perft.h"
 #include "board/position.h"
 #include "board/rays.h"
+#include "platform/version.h"
 #include "search/game.h"
 #include "search/search.h"
 

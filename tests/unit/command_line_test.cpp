@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/version.h"
+
 namespace {
 
 struct ProgramRun {

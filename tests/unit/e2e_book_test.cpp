@@ -4,8 +4,11 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine_process.h"
 
@@ -77,6 +80,41 @@ TEST(Book, BkOutsideTheBookPrintsAndPlaysNothing) {
   const std::string log = game.finish();
   EXPECT_EQ(game.engine.output(), "");
   EXPECT_NE(log.find("force\nWhite: e2e4\nbk\nBlack: e7e5\n"), std::string::npos) << log;
+}
+
+}  // namespace
+
+namespace {
+
+// The book the packages ship (book.dat and book.ind of the checkout, built by
+// tools/make-book from data/games.pgn): its moves come at once, without a
+// search, from the start position and after the usual first moves.
+TEST(ShippedBook, PlaysBookMovesFromTheStart) {
+  struct Opening {
+    std::vector<std::string> moves;  // entered in force mode before go
+  };
+  for (const Opening& opening : {Opening{{}}, Opening{{"e2e4"}}, Opening{{"d2d4"}}, Opening{{"c2c4"}}, Opening{{"g1f3"}}}) {
+    EngineProcess engine;
+    for (const char* name : {"book.dat", "book.ind"}) {
+      std::ifstream file(std::string(VORNAK_SOURCE_DIR) + "/" + name, std::ios::binary);
+      engine.write_file(name, {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
+    }
+    ASSERT_GT(engine.read_file("book.ind").size(), 80000u) << "the shipped book is missing or empty";
+    engine.write_config("1", "ON");
+    engine.start();
+    engine.send("level 40 5 0");
+    engine.send("force");
+    for (const std::string& move : opening.moves) engine.send(move);
+    engine.send("go");
+    const std::optional<std::string> line = engine.read_line();
+    ASSERT_TRUE(line.has_value());
+    // a move line ("1. ... d2d4", "2. ... e7e5" after a forced move); a search
+    // would print its thinking lines before it
+    const size_t dot = line->find(". ");
+    EXPECT_TRUE(dot != std::string::npos && line->find_first_not_of("0123456789") == dot) << *line;
+    engine.send("quit");
+    EXPECT_EQ(engine.wait_exit(), 0);
+  }
 }
 
 }  // namespace
