@@ -9,7 +9,7 @@
 MoveEntry move_stack[MOVE_STACK_SIZE];
 uint16_t ply_first_move[PLY_SLOTS + 1];
 int8_t ply = 1;
-uint32_t node_count;
+uint64_t node_count;
 uint16_t hash_move;
 uint16_t mate_killer[PLY_SLOTS];
 uint16_t killer1[PLY_SLOTS];

@@ -13,7 +13,7 @@ constexpr int MAX_MOVES_PER_PLY = 256;
 
 extern MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
 extern int8_t ply;                             // current search ply, the root is 1
-extern uint32_t node_count;                    // nodes searched (and legality tests made)
+extern uint64_t node_count;                    // nodes searched (and legality tests made)
 
 // --- ordering state read by generation, kept by the search ---
 extern uint16_t hash_move;                 // move word of the TranspositionTable hit, 0 none

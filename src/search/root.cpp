@@ -24,7 +24,7 @@ uint16_t ponder_move;
 uint8_t background_search;
 uint8_t stop_requested;
 uint8_t abort_search;
-uint32_t next_poll_nodes;
+uint64_t next_poll_nodes;
 uint16_t pv[PLY_SLOTS];
 uint16_t pv_flags[PLY_SLOTS];
 int16_t legal_count;

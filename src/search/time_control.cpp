@@ -31,7 +31,7 @@ int64_t search_start_time;
 int32_t fixed_move_seconds;
 int16_t depth_limit;
 int32_t fixed_move_ms;
-uint32_t node_limit;
+uint64_t node_limit;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight

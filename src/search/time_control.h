@@ -23,7 +23,7 @@ extern int64_t search_start_time; // wall-clock seconds when the search began
 extern int32_t fixed_move_seconds;  // st N: every move is searched for N seconds; 0 none
 extern int16_t depth_limit;         // sd N: no iteration beyond N; 0 none
 extern int32_t fixed_move_ms;       // a fixed time per move in milliseconds (UCI movetime); 0 none
-extern uint32_t node_limit;         // a search stops after this many nodes (UCI go nodes); 0 none
+extern uint64_t node_limit;         // a search stops after this many nodes (UCI go nodes); 0 none
 
 // Fixes target_time, extra_time, max_time, blitz_active and long_think for a
 // think of side (not for the book command).
