@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/attack.h"
 #include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
@@ -29,6 +31,10 @@ namespace {
 
 constexpr int WORD_SIZE = 128;            // words of a command line, cut to 127 characters
 constexpr int32_t INFINITE_SECONDS = 9999999;
+// A UCI line is read whole whatever its length (the position line of a game
+// of 1,000 plies is about 5,000 characters); only a line past this size,
+// which no game needs, is dropped.
+constexpr size_t UCI_LINE_LIMIT = 1 << 20;
 
 // --- the state of the dialogue ---
 struct UciState {
@@ -36,19 +42,26 @@ struct UciState {
   bool searching;           // a go is being answered
   bool waits_for_stop;      // go infinite / go ponder: bestmove waits for stop or ponderhit
   bool pondering;           // go ponder, until ponderhit
-  bool line_held_back;      // a command sent during a search waits for its end
   bool have_result;         // the think played a move (or had none) and said so
+  bool result_on_board;     // the move the last go found still stands on the board
+  bool position_refused;    // the last position command failed: go has no position to search
+  bool book_wanted;         // OwnBook is on (the files may still be missing or empty)
   ThinkResult result;       // what it said
   int64_t go_start_ms;      // steady clock when go arrived
   char game_start[LINE_SIZE];  // "startpos" or the FEN of the game on the board
-  // The moves made on the board since that start, as they were given: fixed
-  // tables rather than strings, so that a position command allocates nothing.
-  char game_moves[GAME_RECORD_SIZE][WORD_SIZE];
+  // The moves made on the board since that start, as they were given, each
+  // followed by a blank. Strings that keep their capacity: after the longest
+  // game so far a position command allocates nothing.
+  std::string game_moves;
   int game_move_count;
+  // setoption, position and ucinewgame lines sent during a search, each
+  // followed by a line feed: they act once the search has ended.
+  std::string held_lines;
 };
 UciState uci;
 
-char input_line[LINE_SIZE];
+std::string input_line;
+std::string held_line;  // one of the held lines being handled
 
 // Prints one line to the interface (and to the log).
 void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -81,6 +94,35 @@ const char* move_text(uint16_t word, uint32_t flags) {
   if (word == 0) return "0000";
   move_to_text(word >> 6 & 63, word & 63, flags);
   return move_texts.coordinate;
+}
+
+// Reads one line whole, of any length (standard input through the shell's
+// pending buffer): 1, or -1 at the end of input (a last line without its line
+// feed is dropped, as the shell's read_line drops it). A carriage return
+// counts as a blank.
+int read_whole_line(std::string& line) {
+  line.clear();
+  bool too_long = false;
+  for (;;) {
+    const char* line_feed = std::strchr(pending_input, '\n');
+    const size_t length = line_feed != nullptr ? static_cast<size_t>(line_feed - pending_input) : std::strlen(pending_input);
+    if (line.size() + length > UCI_LINE_LIMIT) too_long = true;
+    if (!too_long) line.append(pending_input, length);
+    const size_t taken = length + (line_feed != nullptr ? 1 : 0);
+    std::memmove(pending_input, pending_input + taken, std::strlen(pending_input + taken) + 1);
+    if (line_feed != nullptr) break;
+    if (!fill_input()) {
+      line.clear();
+      return -1;
+    }
+  }
+  if (too_long) {
+    line.clear();
+    send("info string line longer than %zu bytes: it is dropped", UCI_LINE_LIMIT);
+  }
+  for (char& c : line)
+    if (c == '\r') c = ' ';
+  return 1;
 }
 
 // --- reports of the search ---
@@ -133,10 +175,13 @@ void report_result(const ThinkResult& result) {
 
 // --- input during a search ---
 
-void hold_back_line(const char* line);
+void print_identity();
 
-// The commands a search answers at once; any other line ends the search and
-// waits for its end.
+// During a search only stop, ponderhit, isready and quit act on it. Every
+// other line is answered as at rest where that cannot disturb the search
+// (uci, debug, register, unknown commands), and setoption, position and
+// ucinewgame are kept until the search ends: none of them ends the search, so
+// that a stray line never brings an unrequested bestmove.
 void handle_line_during_search(const char* line) {
   char word[WORD_SIZE];
   const char* cursor = line;
@@ -156,31 +201,31 @@ void handle_line_during_search(const char* line) {
     uci.quit = true;
     uci.waits_for_stop = false;
     stop_requested = 1;
-  } else if (!std::strcmp(word, "debug")) {
+  } else if (!std::strcmp(word, "uci")) {
+    print_identity();
+  } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register")) {
+  } else if (!std::strcmp(word, "setoption") || !std::strcmp(word, "position") || !std::strcmp(word, "ucinewgame")) {
+    uci.held_lines.append(line);
+    uci.held_lines.push_back('\n');
+  } else if (!std::strcmp(word, "go")) {
+    send("info string go during a search: ignored");
   } else {
-    hold_back_line(line);
-    uci.waits_for_stop = false;
-    stop_requested = 1;
+    send("info string unknown command %s", line);
   }
 }
 
 // Lines are read only once whole: the search must not stand still waiting
 // for the rest of a line that has not arrived.
 void look_at_uci_input() {
-  while (!uci.line_held_back && !uci.quit && whole_line_waiting()) {
-    if (read_line(input_line, sizeof input_line) < 0) {
+  while (!uci.quit && whole_line_waiting()) {
+    if (read_whole_line(input_line) < 0) {
       uci.quit = true;
       uci.waits_for_stop = false;
       stop_requested = 1;
       return;
     }
-    handle_line_during_search(input_line);
+    handle_line_during_search(input_line.c_str());
   }
-}
-
-// The line is read again after the search, before anything that came later.
-void hold_back_line(const char* line) {
-  if (put_line_first(line)) uci.line_held_back = true;
 }
 
 // --- commands ---
@@ -196,33 +241,43 @@ void print_identity() {
   send("uciok");
 }
 
-// Copies the first length characters of text, at most LINE_SIZE - 1 of them,
-// into copy (LINE_SIZE long) without the blanks at their end.
-void copy_trimmed(char* copy, const char* text, size_t length) {
-  if (length > LINE_SIZE - 1) length = LINE_SIZE - 1;
-  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
+// Joins the words at *cursor up to the word stop (not taken) or the end into
+// out (LINE_SIZE long) with single blanks; *cursor is left after stop.
+void join_words_until(const char** cursor, const char* stop, char* out) {
+  out[0] = '\0';
+  size_t used = 0;
+  char word[WORD_SIZE];
+  while (next_word(cursor, word, sizeof word)) {
+    if (stop != nullptr && !std::strcmp(word, stop)) return;
+    used += std::snprintf(out + used, used < LINE_SIZE ? LINE_SIZE - used : 0, "%s%s", used > 0 ? " " : "", word);
+    if (used >= LINE_SIZE) used = LINE_SIZE - 1;
+  }
 }
 
-// setoption name NAME [value VALUE]: NAME and VALUE may hold blanks.
+// Says so when OwnBook is on and the book cannot give a move: its files are
+// missing or unreadable (the book is then off) or empty.
+void check_book_files() {
+  if (!uci.book_wanted) return;
+  if (!book_enabled)
+    send("info string OwnBook: book.dat and book.ind cannot be read: the engine plays without a book");
+  else if (book_index_entries == 0)
+    send("info string OwnBook: book.dat and book.ind are empty: the engine plays without a book");
+}
+
+// setoption name NAME [value VALUE]: NAME and VALUE may hold blanks; words
+// are separated by any run of blanks and tabs, and a button takes an empty
+// value ("setoption name Clear Hash value").
 void set_option(const char* arguments) {
-  const char* name = std::strstr(arguments, "name ");
-  if (name == nullptr) {
+  const char* cursor = arguments;
+  char word[WORD_SIZE];
+  if (!next_word(&cursor, word, sizeof word) || std::strcmp(word, "name") != 0) {
     send("info string setoption without a name");
     return;
   }
-  name += 5;
-  name += std::strspn(name, " \t");
-  const char* value_at = std::strstr(name, " value ");
   char option_name[LINE_SIZE];
-  copy_trimmed(option_name, name, value_at != nullptr ? static_cast<size_t>(value_at - name) : std::strlen(name));
-  char value_text[LINE_SIZE] = "";
-  if (value_at != nullptr) {
-    const char* v = value_at + 7;
-    v += std::strspn(v, " \t");
-    copy_trimmed(value_text, v, std::strlen(v));
-  }
+  char value_text[LINE_SIZE];
+  join_words_until(&cursor, "value", option_name);
+  join_words_until(&cursor, nullptr, value_text);
   const Setting* setting = find_setting(option_name);
   if (setting == nullptr) {
     send("info string unknown option %s", option_name);
@@ -234,27 +289,53 @@ void set_option(const char* arguments) {
     return;
   }
   setting->apply(value);
+  if (!std::strcmp(setting->name, "OwnBook")) {
+    uci.book_wanted = value != 0;
+    check_book_files();
+  }
 }
 
 // A new game record: its start, no moves yet.
 void record_game_start(const char* start) {
   std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
+  uci.game_moves.clear();
   uci.game_move_count = 0;
+  uci.result_on_board = false;
 }
 
 // Adds a move made on the board to the moves since the start.
 void record_game_move(const char* move) {
-  if (uci.game_move_count < GAME_RECORD_SIZE)
-    std::snprintf(uci.game_moves[uci.game_move_count++], WORD_SIZE, "%s", move);
+  uci.game_moves.append(move);
+  uci.game_moves.push_back(' ');
+  ++uci.game_move_count;
+}
+
+// Drops the last move of the record (the engine's move taken back).
+void drop_last_game_move() {
+  if (uci.game_move_count == 0) return;
+  uci.game_moves.pop_back();
+  uci.game_moves.erase(uci.game_moves.find_last_of(' ') + 1);
+  --uci.game_move_count;
+}
+
+// Interfaces may write the promotion letter in upper case (e7e8Q): a move in
+// coordinates gets it in lower case, as the engine's move texts have it.
+void lower_promotion_letter(char* move) {
+  const auto square = [](const char* at) { return at[0] >= 'a' && at[0] <= 'h' && at[1] >= '1' && at[1] <= '8'; };
+  if (std::strlen(move) == 5 && square(move) && square(move + 2) && std::strchr("QRBN", move[4]) != nullptr)
+    move[4] = static_cast<char>(move[4] - 'A' + 'a');
 }
 
 // Makes the moves of the blank-separated list; false (after saying which one)
-// at the first that cannot be played, the moves before it stay made.
+// at the first that cannot be played, the moves before it stay made. The
+// game record is compacted as it fills, so a game of any length fits.
 bool make_moves(const char* list) {
   char move[WORD_SIZE];
   while (next_word(&list, move, sizeof move)) {
     iteration_depth = 0;
     ply = 1;
+    lower_promotion_letter(move);
+    compact_game_record();
     if (!match_user_move(move)) {
       send("info string illegal move %s: the position stays before it", move);
       return false;
@@ -268,10 +349,15 @@ bool make_moves(const char* list) {
 // The list with the moves already on the board skipped, when it continues
 // the game on the board from the same start; nullptr when it does not.
 const char* moves_after_game_on_board(const char* start, const char* list) {
-  if (std::strcmp(start, uci.game_start) != 0 || game_ply != uci.game_move_count) return nullptr;
-  char move[WORD_SIZE];
-  for (int i = 0; i < uci.game_move_count; ++i)
-    if (!next_word(&list, move, sizeof move) || std::strcmp(move, uci.game_moves[i]) != 0) return nullptr;
+  if (std::strcmp(start, uci.game_start) != 0 || game_plies_dropped + game_ply != uci.game_move_count)
+    return nullptr;
+  const char* recorded = uci.game_moves.c_str();
+  char move[WORD_SIZE], made[WORD_SIZE];
+  for (int i = 0; i < uci.game_move_count; ++i) {
+    if (!next_word(&list, move, sizeof move) || !next_word(&recorded, made, sizeof made)) return nullptr;
+    lower_promotion_letter(move);
+    if (std::strcmp(move, made) != 0) return nullptr;
+  }
   return list;
 }
 
@@ -303,6 +389,7 @@ void set_position(const char* arguments) {
   char word[WORD_SIZE];
   if (!next_word(&cursor, word, sizeof word)) {
     send("info string position without startpos or fen");
+    uci.position_refused = true;
     return;
   }
   // the FEN's words joined by single blanks: never longer than the line
@@ -317,33 +404,43 @@ void set_position(const char* arguments) {
     if (std::strcmp(word, "moves") != 0) word[0] = '\0';
   } else {
     send("info string position without startpos or fen: %s", word);
+    uci.position_refused = true;
     return;
   }
   const char* list = !std::strcmp(word, "moves") ? cursor : "";
 
+  uci.result_on_board = false;  // from now on a move of the game the interface gave
   if (const char* rest = moves_after_game_on_board(start, list)) {
-    make_moves(rest);
+    uci.position_refused = !make_moves(rest);
     return;
   }
-  if (set_up_start(start)) make_moves(list);
+  uci.position_refused = !set_up_start(start) || !make_moves(list);
 }
 
 // The values of a go command.
 struct GoLimits {
-  long time[2] = {-1, -1};  // wtime, btime in milliseconds; -1 not given
-  long increment[2] = {0, 0};
-  long moves_to_go = 0;
-  long move_time = 0;
-  long depth = 0;
-  long nodes = 0;
+  // Clocks, increments and movetime as given, a negative value counted as 0
+  // (an interface sends a negative clock after an overrun within its margin);
+  // -1: not given.
+  long long time[2] = {-1, -1};  // wtime, btime in milliseconds
+  long long increment[2] = {0, 0};
+  long long moves_to_go = 0;
+  long long move_time = -1;
+  long long depth = 0;
+  long long nodes = 0;
   bool infinite = false;
   bool ponder = false;
 };
 
-long number_after(const char** cursor) {
+long long number_after(const char** cursor) {
   char word[WORD_SIZE];
   if (!next_word(cursor, word, sizeof word)) return 0;
-  return std::strtol(word, nullptr, 10);
+  return std::strtoll(word, nullptr, 10);
+}
+
+long long time_after(const char** cursor) {
+  const long long ms = number_after(cursor);
+  return ms < 0 ? 0 : ms;
 }
 
 GoLimits read_go(const char* arguments) {
@@ -351,12 +448,12 @@ GoLimits read_go(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = number_after(&cursor);
-    else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = number_after(&cursor);
+    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = time_after(&cursor);
+    else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = time_after(&cursor);
     else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = number_after(&cursor);
-    else if (!std::strcmp(word, "movetime")) limits.move_time = number_after(&cursor);
+    else if (!std::strcmp(word, "movetime")) limits.move_time = time_after(&cursor);
     else if (!std::strcmp(word, "depth")) limits.depth = number_after(&cursor);
     else if (!std::strcmp(word, "nodes")) limits.nodes = number_after(&cursor);
     else if (!std::strcmp(word, "infinite")) limits.infinite = true;
@@ -365,7 +462,7 @@ GoLimits read_go(const char* arguments) {
   return limits;
 }
 
-int32_t seconds_of(long ms) {
+int32_t seconds_of(long long ms) {
   if (ms < 0) return 0;
   return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
 }
@@ -378,13 +475,16 @@ void apply_limits(const GoLimits& limits, int side) {
   fixed_move_seconds = 0;
   fixed_move_ms = 0;
   depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
-  node_limit = limits.nodes > 0 ? static_cast<uint32_t>(limits.nodes) : 0;
+  node_limit = limits.nodes > 0 ? static_cast<uint64_t>(limits.nodes) : 0;
   analyze_mode = 0;
   elapsed_seconds = 0;
-  if (limits.move_time > 0) {
+  if (limits.move_time >= 0) {
+    // movetime 0 still asks for a move now: the shortest search
     clock_in_use = 1;
     EngineMode = 2;
-    fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(limits.move_time);
+    fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS
+                    : limits.move_time < 1              ? 1
+                                                        : static_cast<int32_t>(limits.move_time);
     fixed_move_seconds = (fixed_move_ms + 999) / 1000;
     clock_seconds[WHITE] = clock_seconds[BLACK] = fixed_move_seconds;
   } else if (limits.time[side] >= 0) {
@@ -419,6 +519,7 @@ void send_best_move() {
     char best[8];
     std::snprintf(best, sizeof best, "%s", move_text(move_word(r.move.from, r.move.to), r.move.flags));
     record_game_move(best);
+    uci.result_on_board = true;
     if (ponder_move != 0 && ponder_move == pv[2] && pv[1] == move_word(r.move.from, r.move.to))
       send("bestmove %s ponder %s", best, move_text(pv[2], pv_flags[2]));
     else
@@ -437,9 +538,27 @@ void send_best_move() {
 }
 
 void wait_for_stop();
+void handle_command(const char* line);
+
+// Answers a go that cannot search: why, in an info string or a score line,
+// then (after stop or ponderhit when the interface expects the search to
+// run) bestmove 0000. Never a move of another position.
+void answer_without_search(const char* why) {
+  send("%s", why);
+  if (uci.waits_for_stop) wait_for_stop();
+  send("bestmove 0000");
+}
 
 // go ...: one search and exactly one bestmove.
 void go(const char* arguments) {
+  // The search plays its move on the board for the game record of the next
+  // position command; a go that follows without one searches the position
+  // the interface set, not the one after that move.
+  if (uci.result_on_board) {
+    take_back();
+    drop_last_game_move();
+    uci.result_on_board = false;
+  }
   const GoLimits limits = read_go(arguments);
   const int side = side_to_move;
   apply_limits(limits, side);
@@ -450,38 +569,54 @@ void go(const char* arguments) {
   uci.have_result = false;
   iteration_depth = 0;
   ply = 1;
-  if (position_is_playable(side)) {
-    clear_impossible_ep_square(side);
-    think(side, limits.ponder ? THINK_PONDER : THINK_PLAY);
+  if (uci.position_refused) {
+    answer_without_search("info string no search: the last position command was refused");
+  } else if (!position_is_playable(side)) {
+    answer_without_search("info string illegal position: no search");
   } else {
-    send("info string illegal position: no search");
-    uci.have_result = true;
-    uci.result = ThinkResult{};
+    clear_impossible_ep_square(side);
+    compact_game_record();
+    generate_legal_moves(side);
+    if (ply_first_move[ply] == ply_first_move[ply + 1]) {
+      // mated or stalemated: the score of the position, then no move
+      answer_without_search(in_check(side) ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+    } else {
+      think(side, limits.ponder ? THINK_PONDER : THINK_PLAY);
+      if (uci.waits_for_stop) wait_for_stop();
+      send_best_move();
+    }
   }
-  if (uci.waits_for_stop) wait_for_stop();
-  send_best_move();
   uci.searching = false;
   uci.pondering = false;
   analyze_mode = 0;
   node_limit = 0;
   fixed_move_ms = 0;
+  // the lines kept during the search, in the order they came
+  while (!uci.quit && !uci.held_lines.empty()) {
+    const size_t end = uci.held_lines.find('\n');
+    held_line.assign(uci.held_lines, 0, end);
+    uci.held_lines.erase(0, end + 1);
+    handle_command(held_line.c_str());
+  }
 }
 
 // After a search that ended by itself while the interface still expects it
 // to run (go infinite, go ponder): waits for stop or ponderhit.
 void wait_for_stop() {
-  while (uci.waits_for_stop && !uci.quit && !uci.line_held_back) {
-    if (read_line(input_line, sizeof input_line) < 0) {
+  while (uci.waits_for_stop && !uci.quit) {
+    if (read_whole_line(input_line) < 0) {
       uci.quit = true;
       return;
     }
-    handle_line_during_search(input_line);
+    handle_line_during_search(input_line.c_str());
   }
 }
 
 void new_uci_game() {
   new_game();
   record_game_start("startpos");
+  uci.position_refused = false;
+  check_book_files();
 }
 
 // --- the command table ---
@@ -530,15 +665,11 @@ void uci_loop() {
   front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
   user_message_word = "info string";
   uci = UciState{};
+  uci.book_wanted = book_enabled != 0;
   record_game_start("startpos");
   while (!uci.quit) {
-    uci.line_held_back = false;
-    if (read_line(input_line, sizeof input_line) < 0) break;  // the end of input acts as quit
-    if (std::strlen(input_line) == INPUT_SIZE - 1) {
-      send("info string line too long: it is dropped");
-      continue;
-    }
-    write_log("%s\n", input_line);
-    handle_command(input_line);
+    if (read_whole_line(input_line) < 0) break;  // the end of input acts as quit
+    write_log("%s\n", input_line.c_str());
+    handle_command(input_line.c_str());
   }
 }
