@@ -19,6 +19,7 @@
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "engine/config.h"
+#include "engine/engine.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/protocol.h"
@@ -65,24 +66,10 @@ void start_engine_for_fuzzing() {
 void reset_engine_game(int deepest_iteration) {
   // an input may have resized the tables (Hash, memory): back to the small ones
   if (tt_mask != FUZZ_TABLE_ENTRIES - 1 || score_table_size != FUZZ_TABLE_ENTRIES) use_small_tables();
-  fritz_mode = 0;  // never cleared by the engine itself; new_game keys off it
-  analyze_mode = 0;
-  ponder_enabled = 1;
-  one_shot_mode = 0;
+  // the modes, the clocks, st and sd, the memory limit of an earlier input, a new game
+  engine::reset();
   max_iteration_depth = static_cast<int8_t>(deepest_iteration);
-  new_game();
-  clear_search_limits();  // st and sd of an earlier input
-  protocol_version = 1;
-  memory_limit_megabytes = -1;  // an earlier input's memory command
-  moves_per_control = 1;
-  moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
-  clock_in_use = 1;
-  base_minutes = 0;
-  base_seconds = 5;
-  clock_seconds[WHITE] = clock_seconds[BLACK] = 5;
-  elapsed_seconds = 0;
-  EngineMode = 3;
-  increment_seconds = 0;
+  reset_shell();
 }
 
 void check_position() {

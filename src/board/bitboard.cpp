@@ -1,7 +1,7 @@
 #include "board/bitboard.h"
 
-Bitboard occupancy[3];
-Bitboard kind_squares[7];
+PER_THREAD Bitboard occupancy[3];
+PER_THREAD Bitboard kind_squares[7];
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "board/position.h"
+#include "board/per_thread.h"
 
 using Bitboard = uint64_t;  // bit n stands for square n (a1 = bit 0, h8 = bit 63)
 
@@ -15,8 +16,8 @@ enum : uint8_t { EAST, NORTH, NORTH_WEST, NORTH_EAST, WEST, SOUTH, SOUTH_EAST, S
 constexpr int DIRECTION_COUNT = 8;
 
 // --- global tables ---
-extern Bitboard occupancy[3];     // [Color]: squares of its men; [NO_COLOR]: the empty squares
-extern Bitboard kind_squares[7];  // [PieceType]: squares of its men, both colours; [NO_PIECE]: the empty squares
+extern PER_THREAD Bitboard occupancy[3];     // [Color]: squares of its men; [NO_COLOR]: the empty squares
+extern PER_THREAD Bitboard kind_squares[7];  // [PieceType]: squares of its men, both colours; [NO_PIECE]: the empty squares
 using RayMasks = std::array<std::array<Bitboard, 64>, DIRECTION_COUNT>;
 extern const RayMasks ray_mask;                        // [direction][square]: the squares beyond it to the edge
 extern const std::array<Bitboard, 64> knight_reach;    // [square]: squares a knight there jumps to

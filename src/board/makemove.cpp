@@ -7,11 +7,11 @@
 #include "board/bitboard.h"
 #include "board/position.h"
 
-GameRecord game_record[GAME_RECORD_SIZE];
-int16_t game_ply;
-int16_t last_irreversible_ply;
-uint8_t last_to_square = NO_SQUARE;
-int32_t game_plies_dropped;
+PER_THREAD GameRecord game_record[GAME_RECORD_SIZE];
+PER_THREAD int16_t game_ply;
+PER_THREAD int16_t last_irreversible_ply;
+PER_THREAD uint8_t last_to_square = NO_SQUARE;
+PER_THREAD int32_t game_plies_dropped;
 
 namespace {
 

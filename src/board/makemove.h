@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/move.h"
+#include "board/per_thread.h"
 
 constexpr int GAME_RECORD_SIZE = 449;
 // A game that comes within this many records of the end of the record is
@@ -12,6 +13,7 @@ constexpr int GAME_RECORD_SEARCH_ROOM = 2 * 48 + 8;
 // at most 100 plies (a longer stretch is a draw whatever it holds); the rest
 // lets the recent moves be taken back.
 constexpr int GAME_RECORD_KEPT = 160;
+
 
 struct GameRecord {
   uint16_t move;                   // from * 64 + to
@@ -25,12 +27,12 @@ struct GameRecord {
   uint8_t ep_square;               // e.p. square before the move
 };
 
-extern GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one record per half-move made
-extern int16_t game_ply;                          // half-moves made since new_game
-extern int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
-extern uint8_t last_to_square;                    // to-square of the last move made, 255 for none
-extern int32_t game_plies_dropped;                // half-moves compacted out of the record: the game's
-                                                  // ply is game_plies_dropped + game_ply
+extern PER_THREAD GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one record per half-move made
+extern PER_THREAD int16_t game_ply;                          // half-moves made since new_game
+extern PER_THREAD int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
+extern PER_THREAD uint8_t last_to_square;                    // to-square of the last move made, 255 for none
+extern PER_THREAD int32_t game_plies_dropped;                // half-moves compacted out of the record: the
+                                                             // game's ply is game_plies_dropped + game_ply
 
 void make_move(int side, const MoveEntry& entry);
 void unmake_move(int side, const MoveEntry& entry);

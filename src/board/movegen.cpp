@@ -6,15 +6,15 @@
 #include "board/position.h"
 #include "board/rays.h"
 
-MoveEntry move_stack[MOVE_STACK_SIZE];
-uint16_t ply_first_move[PLY_SLOTS + 1];
-int8_t ply = 1;
-uint64_t node_count;
-uint16_t hash_move;
-uint16_t mate_killer[PLY_SLOTS];
-uint16_t killer1[PLY_SLOTS];
-uint16_t killer2[PLY_SLOTS];
-int16_t history[2][4096];
+PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];
+PER_THREAD uint16_t ply_first_move[PLY_SLOTS + 1];
+PER_THREAD int8_t ply = 1;
+PER_THREAD uint64_t node_count;
+PER_THREAD uint16_t hash_move;
+PER_THREAD uint16_t mate_killer[PLY_SLOTS];
+PER_THREAD uint16_t killer1[PLY_SLOTS];
+PER_THREAD uint16_t killer2[PLY_SLOTS];
+PER_THREAD int16_t history[2][4096];
 
 namespace {
 

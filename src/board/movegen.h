@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include "board/move.h"
+#include "board/per_thread.h"
 
 constexpr int MOVE_STACK_SIZE = 2600;
 constexpr int MAX_PLY = 48;
@@ -11,18 +12,18 @@ constexpr int PLY_SLOTS = MAX_PLY + 1;
 // list could pass the end of move_stack is not generated.
 constexpr int MAX_MOVES_PER_PLY = 256;
 
-extern MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
-extern int8_t ply;                             // current search ply, the root is 1
-extern uint64_t node_count;                    // nodes searched (and legality tests made)
+extern PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
+extern PER_THREAD int8_t ply;                             // current search ply, the root is 1
+extern PER_THREAD uint64_t node_count;                    // nodes searched (and legality tests made)
 
 // --- ordering state read by generation, kept by the search ---
-extern uint16_t hash_move;                 // move word of the TranspositionTable hit, 0 none
-extern uint16_t mate_killer[PLY_SLOTS];    // [ply]: a move that produced a mate score
-extern uint16_t killer1[PLY_SLOTS];        // [ply]: first quiet cutoff move
-extern uint16_t killer2[PLY_SLOTS];        // [ply]: second quiet cutoff move
-extern int16_t history[2][4096];           // [colour][move word]: quiet-move score
+extern PER_THREAD uint16_t hash_move;                 // move word of the TranspositionTable hit, 0 none
+extern PER_THREAD uint16_t mate_killer[PLY_SLOTS];    // [ply]: a move that produced a mate score
+extern PER_THREAD uint16_t killer1[PLY_SLOTS];        // [ply]: first quiet cutoff move
+extern PER_THREAD uint16_t killer2[PLY_SLOTS];        // [ply]: second quiet cutoff move
+extern PER_THREAD int16_t history[2][4096];           // [colour][move word]: quiet-move score
 
-extern uint16_t ply_first_move[PLY_SLOTS + 1]; // [ply]: first index of the ply's list
+extern PER_THREAD uint16_t ply_first_move[PLY_SLOTS + 1]; // [ply]: first index of the ply's list
 extern const std::array<uint8_t, 64> ep_capturer_left;   // [ep square]: first square an e.p. capturer stands on, else itself
 extern const std::array<uint8_t, 64> ep_capturer_right;  // [ep square]: the second one, else itself
 

@@ -7,26 +7,26 @@
 #include "board/makemove.h"
 #include "board/movegen.h"
 
-uint8_t piece_board[64];
-uint8_t color_board[64];
-uint8_t piece_list[2][64];
-int8_t piece_count[2];
-uint8_t pawn_list[2][64];
-int8_t pawn_count[2];
-uint8_t piece_index_board[64];
-int16_t total_material[2];
-int16_t piece_material[2];
-uint8_t piece_type_count[2][8];
-uint8_t pawns_on_file[2][8];
-uint8_t pawn_rank_sum[2][8];
-uint8_t pawn_attacks[2][65];
-uint32_t hash_lo, hash_hi;
-uint32_t pawn_hash_key;
-uint8_t ep_square = NO_SQUARE;
-int16_t moved_count[64];
-int16_t castled[2];
+PER_THREAD uint8_t piece_board[64];
+PER_THREAD uint8_t color_board[64];
+PER_THREAD uint8_t piece_list[2][64];
+PER_THREAD int8_t piece_count[2];
+PER_THREAD uint8_t pawn_list[2][64];
+PER_THREAD int8_t pawn_count[2];
+PER_THREAD uint8_t piece_index_board[64];
+PER_THREAD int16_t total_material[2];
+PER_THREAD int16_t piece_material[2];
+PER_THREAD uint8_t piece_type_count[2][8];
+PER_THREAD uint8_t pawns_on_file[2][8];
+PER_THREAD uint8_t pawn_rank_sum[2][8];
+PER_THREAD uint8_t pawn_attacks[2][65];
+PER_THREAD uint32_t hash_lo, hash_hi;
+PER_THREAD uint32_t pawn_hash_key;
+PER_THREAD uint8_t ep_square = NO_SQUARE;
+PER_THREAD int16_t moved_count[64];
+PER_THREAD int16_t castled[2];
 
-uint8_t side_to_move;
+PER_THREAD uint8_t side_to_move;
 int16_t piece_value[7];
 int16_t pawn_value = 100, knight_value = 340, bishop_value = 340, rook_value = 495, queen_value = 990;
 ZobristKey zobrist_keys[2 * 7 * 64];

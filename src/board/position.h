@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <vector>
+#include "board/per_thread.h"
 
 using Square = uint8_t;     // 0..63, a1 = 0, h8 = 63
 using Color = uint8_t;      // 0 white, 1 black, 2 empty (color_board only)
@@ -23,27 +24,27 @@ struct ZobristKey {
 };
 
 // --- BoardState ---
-extern uint8_t piece_board[64];              // PieceType on each square, 0 when empty
-extern uint8_t color_board[64];              // Color on each square, 2 when empty
-extern uint8_t piece_list[2][64];            // [colour][index]: non-pawn men, king at 0
-extern int8_t piece_count[2];                // highest used index of piece_list
-extern uint8_t pawn_list[2][64];             // [colour][1..pawn_count]: pawn squares
-extern int8_t pawn_count[2];                 // number of pawns of the colour
-extern uint8_t piece_index_board[64];        // list index of the man on a square
-extern int16_t total_material[2];            // piece values of all men, pawns included
-extern int16_t piece_material[2];            // piece values of the non-pawn men
-extern uint8_t piece_type_count[2][8];       // [colour][PieceType], entries 1..5 kept
-extern uint8_t pawns_on_file[2][8];          // [colour][file]: pawn count
-extern uint8_t pawn_rank_sum[2][8];          // [colour][file]: sum of the pawns' ranks
-extern uint8_t pawn_attacks[2][65];          // [colour][square]: attacking pawns; 64 = off board
-extern uint32_t hash_lo, hash_hi;            // position key (men only)
-extern uint32_t pawn_hash_key;               // key over the pawns (hi words)
-extern uint8_t ep_square;                    // square passed by a double step, else 255
-extern int16_t moved_count[64];              // moves away from / captures on each square
-extern int16_t castled[2];                   // 1 once the colour has castled
+extern PER_THREAD uint8_t piece_board[64];              // PieceType on each square, 0 when empty
+extern PER_THREAD uint8_t color_board[64];              // Color on each square, 2 when empty
+extern PER_THREAD uint8_t piece_list[2][64];            // [colour][index]: non-pawn men, king at 0
+extern PER_THREAD int8_t piece_count[2];                // highest used index of piece_list
+extern PER_THREAD uint8_t pawn_list[2][64];             // [colour][1..pawn_count]: pawn squares
+extern PER_THREAD int8_t pawn_count[2];                 // number of pawns of the colour
+extern PER_THREAD uint8_t piece_index_board[64];        // list index of the man on a square
+extern PER_THREAD int16_t total_material[2];            // piece values of all men, pawns included
+extern PER_THREAD int16_t piece_material[2];            // piece values of the non-pawn men
+extern PER_THREAD uint8_t piece_type_count[2][8];       // [colour][PieceType], entries 1..5 kept
+extern PER_THREAD uint8_t pawns_on_file[2][8];          // [colour][file]: pawn count
+extern PER_THREAD uint8_t pawn_rank_sum[2][8];          // [colour][file]: sum of the pawns' ranks
+extern PER_THREAD uint8_t pawn_attacks[2][65];          // [colour][square]: attacking pawns; 64 = off board
+extern PER_THREAD uint32_t hash_lo, hash_hi;            // position key (men only)
+extern PER_THREAD uint32_t pawn_hash_key;               // key over the pawns (hi words)
+extern PER_THREAD uint8_t ep_square;                    // square passed by a double step, else 255
+extern PER_THREAD int16_t moved_count[64];              // moves away from / captures on each square
+extern PER_THREAD int16_t castled[2];                   // 1 once the colour has castled
 
 // --- kept beside the position ---
-extern uint8_t side_to_move;                 // the colour to move in the game
+extern PER_THREAD uint8_t side_to_move;                 // the colour to move in the game
 extern int16_t piece_value[7];               // by PieceType; none and king 0
 extern int16_t pawn_value, knight_value, bishop_value, rook_value, queen_value;
 extern ZobristKey zobrist_keys[2 * 7 * 64];  // [(colour * 7 + type) * 64 + square]

@@ -9,12 +9,13 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "search/ordering.h"
 #include "search/root.h"
 #include "search/search.h"
 
 BookMove book_moves[BOOK_MOVES_SIZE + 1];
-const char version_text[] = "ONYX v1.0";
+const char version_text[] = VORNAK_EDITION " v" VORNAK_VERSION;
 uint8_t book_enabled;
 uint8_t book_allowed = 1;
 FILE* book_data_file;

@@ -11,6 +11,7 @@
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
 #include "platform/platform.h"
+#include "platform/version.h"
 #include "search/game.h"
 #include "search/log.h"
 #include "search/root.h"
@@ -60,7 +61,7 @@ static const char* const DEFAULT_CONFIG[] = {
     "** HIGH SELECTIVITY: \n",
     "   (=ON): Much more selectivity. Best (?) setting for tactical searches.\n",
     "   (=MAX): Very high selectivity for deepest searches. \n",
-    "** Vornak ONYX v1.0, a chess engine for the console and xboard interfaces.\n",
+    "** Vornak " VORNAK_EDITION " v" VORNAK_VERSION ", a chess engine for the console and xboard interfaces.\n",
     "   Free software: you may share and change it under the terms of the\n",
     "   GNU General Public License, version 3 or later.\n",
 };

@@ -7,12 +7,12 @@
 #include "board/position.h"
 #include "board/rays.h"
 
-uint16_t attack_map[2][64];
-int16_t pin_info[64];
-int16_t xray_info[64];
-uint16_t battery_info[64];
-Bitboard piece_reach[64];
-Bitboard attacked_squares[2];
+PER_THREAD uint16_t attack_map[2][64];
+PER_THREAD int16_t pin_info[64];
+PER_THREAD int16_t xray_info[64];
+PER_THREAD uint16_t battery_info[64];
+PER_THREAD Bitboard piece_reach[64];
+PER_THREAD Bitboard attacked_squares[2];
 const uint16_t attack_kind_bit[8] = {0, ATK_PAWN, ATK_KNIGHT, ATK_BISHOP, ATK_ROOK, ATK_QUEEN, ATK_KING, 0};
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "board/bitboard.h"
+#include "board/per_thread.h"
 
 // --- constants: attacker-kind bits in the high byte of a map word ---
 constexpr uint16_t ATK_KING = 0x0100;
@@ -16,12 +17,12 @@ constexpr uint16_t ATK_PAWN = 0x2000;
 constexpr uint16_t ATK_COUNT_MASK = 0x00FF;  // low byte: number of attackers
 
 // --- global tables ---
-extern uint16_t attack_map[2][64];      // [colour][square]: attacker count + kind bits
-extern int16_t pin_info[64];            // [square]: kind of the man behind, or its square * 256 + attacker kind
-extern int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
-extern uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
-extern Bitboard piece_reach[64];        // [square]: squares the knight, bishop, rook or queen there attacks in the maps
-extern Bitboard attacked_squares[2];    // [colour]: squares whose map word is not 0
+extern PER_THREAD uint16_t attack_map[2][64];      // [colour][square]: attacker count + kind bits
+extern PER_THREAD int16_t pin_info[64];            // [square]: kind of the man behind, or its square * 256 + attacker kind
+extern PER_THREAD int16_t xray_info[64];           // [square]: highest kind of an enemy slider x-raying the man
+extern PER_THREAD uint16_t battery_info[64];       // [square]: count + kind bits of own sliders behind own sliders
+extern PER_THREAD Bitboard piece_reach[64];        // [square]: squares the knight, bishop, rook or queen there attacks in the maps
+extern PER_THREAD Bitboard attacked_squares[2];    // [colour]: squares whose map word is not 0
 extern const uint16_t attack_kind_bit[8];  // [PieceType]: kind bit of that attacker (0 for none)
 
 // Number of attackers in a map word.

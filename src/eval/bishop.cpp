@@ -8,8 +8,8 @@
 #include "eval/piece_safety.h"
 #include "eval/scores.h"
 
-uint8_t light_bishop[2];
-uint8_t dark_bishop[2];
+PER_THREAD uint8_t light_bishop[2];
+PER_THREAD uint8_t dark_bishop[2];
 
 namespace {
 

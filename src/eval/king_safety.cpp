@@ -13,7 +13,7 @@
 #include "eval/rook.h"
 #include "eval/scores.h"
 
-uint8_t castling_pending[2];
+PER_THREAD uint8_t castling_pending[2];
 
 namespace {
 

@@ -2,9 +2,10 @@
 // castling, the pawn shelter of its wing and the enemy's attacking force.
 #pragma once
 #include <cstdint>
+#include "board/per_thread.h"
 
 // --- per-evaluation output ---
-extern uint8_t castling_pending[2];  // [colour]: not castled yet, but still can; read by development
+extern PER_THREAD uint8_t castling_pending[2];  // [colour]: not castled yet, but still can; read by development
 
 // --- terms ---
 // Safety of the colour's king, 0 or (mostly) negative; the driver adds it

@@ -29,10 +29,10 @@ constexpr int TRADE_DOWN_DIVISOR = 40;
 // --- queen danger ---
 constexpr int CENTRE_KING_SHELTER = 4;  // king on d/e: enemy piece count + this as shelter figure
 
-uint8_t game_phase = NO_PHASE;
-uint8_t can_castle[2];
-int16_t root_move_bonus[PLY_SLOTS];
-uint8_t shelter_weakness[2][2];
+PER_THREAD uint8_t game_phase = NO_PHASE;
+PER_THREAD uint8_t can_castle[2];
+PER_THREAD int16_t root_move_bonus[PLY_SLOTS];
+PER_THREAD uint8_t shelter_weakness[2][2];
 
 namespace {
 

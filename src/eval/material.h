@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "board/movegen.h"  // PLY_SLOTS
+#include "board/per_thread.h"
 
 // --- constants ---
 // game_phase boundaries on the piece material of both colours together
@@ -14,10 +15,10 @@ constexpr uint8_t ENDGAME_PHASE = 3;
 constexpr uint8_t NO_PHASE = 255;                 // set by new_game until the first evaluation
 
 // --- global tables ---
-extern uint8_t game_phase;                       // 0 (most material) .. 3 (endgame)
-extern uint8_t can_castle[2];                    // [colour]: may still castle, fixed at the root
-extern int16_t root_move_bonus[PLY_SLOTS];       // [ply]: bonus of the root move under search
-extern uint8_t shelter_weakness[2][2];          // [colour][wing]: pawn-shelter weakness, set by the pawn structure
+extern PER_THREAD uint8_t game_phase;                       // 0 (most material) .. 3 (endgame)
+extern PER_THREAD uint8_t can_castle[2];                    // [colour]: may still castle, fixed at the root
+extern PER_THREAD int16_t root_move_bonus[PLY_SLOTS];       // [ply]: bonus of the root move under search
+extern PER_THREAD uint8_t shelter_weakness[2][2];          // [colour][wing]: pawn-shelter weakness, set by the pawn structure
 extern const uint8_t (&king_zone_table)[2][64];  // [colour][king square]: king exposure weight
 
 // --- functions ---

@@ -4,8 +4,8 @@
 #include "eval/rook.h"
 #include "eval/scores.h"
 
-uint8_t safe_mobility[64];
-uint8_t free_mobility[64];
+PER_THREAD uint8_t safe_mobility[64];
+PER_THREAD uint8_t free_mobility[64];
 
 void reset_piece_term_scratch() {
   for (int colour = 0; colour < 2; ++colour) {

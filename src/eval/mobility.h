@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
+#include "board/per_thread.h"
 
 // --- constants ---
 constexpr uint8_t NO_FILE = 0xFF;  // first_rook_file before a rook is found
@@ -28,8 +29,8 @@ enum : uint8_t {
 // clang-format on
 
 // --- per-square outputs of the walk ---
-extern uint8_t safe_mobility[64];  // [piece square]: attacked squares that are safe to go to
-extern uint8_t free_mobility[64];  // [piece square]: own men the piece defends
+extern PER_THREAD uint8_t safe_mobility[64];  // [piece square]: attacked squares that are safe to go to
+extern PER_THREAD uint8_t free_mobility[64];  // [piece square]: own men the piece defends
 
 // --- functions ---
 // Counts the squares the piece on square attacks in the attack maps (its

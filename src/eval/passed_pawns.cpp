@@ -50,9 +50,9 @@ constexpr int PASSER_AGAINST_NONE = 50;
 constexpr uint16_t KING_KIND_IN_MAP = 0x0100;
 constexpr uint16_t ROOK_KIND_IN_MAP = 0x0400;
 
-uint8_t runaway_moves[2] = {NO_RUNAWAY, NO_RUNAWAY};
-uint8_t runaway_queen_square[2];
-uint8_t runaway_pawn_square[2];
+PER_THREAD uint8_t runaway_moves[2] = {NO_RUNAWAY, NO_RUNAWAY};
+PER_THREAD uint8_t runaway_queen_square[2];
+PER_THREAD uint8_t runaway_pawn_square[2];
 
 namespace {
 

@@ -2,14 +2,15 @@
 // endings with the runaway pawns for the race, and the rule of the square.
 #pragma once
 #include <cstdint>
+#include "board/per_thread.h"
 
 // --- constants ---
 constexpr uint8_t NO_RUNAWAY = 20;  // runaway_moves when no pawn outruns the enemy king
 
 // --- global tables ---
-extern uint8_t runaway_moves[2];         // [colour]: moves its fastest runaway pawn needs to queen
-extern uint8_t runaway_queen_square[2];  // [colour]: queening square of that pawn
-extern uint8_t runaway_pawn_square[2];   // [colour]: square of its passed pawn on the highest file
+extern PER_THREAD uint8_t runaway_moves[2];         // [colour]: moves its fastest runaway pawn needs to queen
+extern PER_THREAD uint8_t runaway_queen_square[2];  // [colour]: queening square of that pawn
+extern PER_THREAD uint8_t runaway_pawn_square[2];   // [colour]: square of its passed pawn on the highest file
 
 // --- functions ---
 

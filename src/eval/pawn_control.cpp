@@ -36,7 +36,7 @@ static_assert(square_colors_are_parity(), "a square is dark when its file and ra
 
 const int16_t phase_weight[4] = {3, 8, 10, 14};
 
-uint8_t dark_pawn_count[2];
+PER_THREAD uint8_t dark_pawn_count[2];
 
 namespace {
 

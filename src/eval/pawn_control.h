@@ -2,11 +2,12 @@
 // works out pawn by pawn and square by square once the attack maps exist.
 #pragma once
 #include <cstdint>
+#include "board/per_thread.h"
 
 // --- tables ---
 extern const uint8_t square_color[64];  // [square]: 1 on dark squares (a1, c1, ..., h8), 0 on light
 extern const int16_t phase_weight[4];   // [game_phase]: cost of an even fight over a weak man
-extern uint8_t dark_pawn_count[2];      // [colour]: pawns on dark squares, counted by the pawn passes
+extern PER_THREAD uint8_t dark_pawn_count[2];      // [colour]: pawns on dark squares, counted by the pawn passes
 
 // --- terms ---
 // Zeroes the dark-square pawn counts; the driver calls it with its scratch reset.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "board/attack.h"
+#include "board/per_thread.h"
 #include "board/position.h"
 #include "board/rays.h"
 #include "eval/attack_map.h"
@@ -97,7 +98,7 @@ const int16_t bishop_knight_light_table[64] = {
 namespace {
 
 // The side whose score evaluate_kings_and_pawns is computing (the side to move).
-int evaluated_side = WHITE;
+PER_THREAD int evaluated_side = WHITE;
 
 void add(int16_t& accumulator, int amount) { accumulator = static_cast<int16_t>(accumulator + amount); }
 

@@ -99,12 +99,12 @@ constexpr int KING_SIDE_EMPTY_FILE = 8;  // per empty file of f, g, h when two o
 
 static_assert(sizeof(PawnTableEntry) == 48, "the start-up code sizes the PawnTable at 48 bytes an entry");
 
-uint16_t pawn_file_info[2][8];
-uint8_t passer_flags;
-uint8_t pawn_file_min[2];
-uint8_t pawn_file_max[2];
+PER_THREAD uint16_t pawn_file_info[2][8];
+PER_THREAD uint8_t passer_flags;
+PER_THREAD uint8_t pawn_file_min[2];
+PER_THREAD uint8_t pawn_file_max[2];
 uint32_t pawn_table_mask;
-PawnTableEntry* pawn_table = nullptr;
+PER_THREAD PawnTableEntry* pawn_table = nullptr;
 bool pawn_table_enabled = true;
 
 bool allocate_pawn_table() {

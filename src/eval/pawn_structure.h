@@ -2,6 +2,7 @@
 // shelter figures, and the PawnTable that caches them by pawn_hash_key.
 #pragma once
 #include <cstdint>
+#include "board/per_thread.h"
 
 // --- flag bits of pawn_file_info, describing a file's front pawn ---
 constexpr uint16_t PF_DOUBLED = 0x0001;          // two or more pawns of the colour on the file
@@ -40,12 +41,12 @@ struct PawnTableEntry {
 };
 
 // --- global tables ---
-extern uint16_t pawn_file_info[2][8];  // [colour][file]: PF_ flags of the front pawn, 0 without pawns
-extern uint8_t passer_flags;           // PASSER_WHITE | PASSER_BLACK: colours with a passed front pawn
-extern uint8_t pawn_file_min[2];       // [colour]: lowest file holding its pawns, 0xFF for none
-extern uint8_t pawn_file_max[2];       // [colour]: highest file holding its pawns, 0xFF for none
+extern PER_THREAD uint16_t pawn_file_info[2][8];  // [colour][file]: PF_ flags of the front pawn, 0 without pawns
+extern PER_THREAD uint8_t passer_flags;           // PASSER_WHITE | PASSER_BLACK: colours with a passed front pawn
+extern PER_THREAD uint8_t pawn_file_min[2];       // [colour]: lowest file holding its pawns, 0xFF for none
+extern PER_THREAD uint8_t pawn_file_max[2];       // [colour]: highest file holding its pawns, 0xFF for none
 extern uint32_t pawn_table_mask;  // PawnTable entries minus one
-extern PawnTableEntry* pawn_table;     // pawn_table_mask + 1 entries, indexed by pawn_hash_key
+extern PER_THREAD PawnTableEntry* pawn_table;     // pawn_table_mask + 1 entries, indexed by pawn_hash_key
 extern bool pawn_table_enabled;            // false makes every call compute afresh (tests)
 
 // --- functions ---

@@ -11,8 +11,8 @@
 #include "eval/piece_safety.h"
 #include "eval/scores.h"
 
-uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};
-uint8_t rooks_on_seventh[2];
+PER_THREAD uint8_t first_rook_file[2] = {NO_FILE, NO_FILE};
+PER_THREAD uint8_t rooks_on_seventh[2];
 
 namespace {
 

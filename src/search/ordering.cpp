@@ -7,8 +7,8 @@
 #include <iterator>
 #include <utility>
 
-uint32_t killer1_count[PLY_SLOTS];
-uint32_t killer2_count[PLY_SLOTS];
+PER_THREAD uint32_t killer1_count[PLY_SLOTS];
+PER_THREAD uint32_t killer2_count[PLY_SLOTS];
 
 namespace {
 constexpr int16_t HISTORY_START = -32000;  // below every other ordering score

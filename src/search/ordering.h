@@ -2,9 +2,10 @@
 #pragma once
 #include <cstdint>
 #include "board/movegen.h"
+#include "board/per_thread.h"
 
-extern uint32_t killer1_count[PLY_SLOTS];  // [ply]: hits of killer1
-extern uint32_t killer2_count[PLY_SLOTS];  // [ply]: hits of killer2
+extern PER_THREAD uint32_t killer1_count[PLY_SLOTS];  // [ply]: hits of killer1
+extern PER_THREAD uint32_t killer2_count[PLY_SLOTS];  // [ply]: hits of killer2
 
 // Swaps the highest-scored entry of move_stack[first..last] (earliest on ties) into first.
 void pick_best(int first, int last);

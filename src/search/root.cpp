@@ -23,15 +23,15 @@ uint8_t fritz_mode;
 uint16_t ponder_move;
 uint8_t background_search;
 uint8_t stop_requested;
-uint8_t abort_search;
-uint64_t next_poll_nodes;
-uint16_t pv[PLY_SLOTS];
-uint16_t pv_flags[PLY_SLOTS];
-int16_t legal_count;
-int16_t done_count;
-uint16_t preferred_move;
+PER_THREAD uint8_t abort_search;
+PER_THREAD uint64_t next_poll_nodes;
+PER_THREAD uint16_t pv[PLY_SLOTS];
+PER_THREAD uint16_t pv_flags[PLY_SLOTS];
+PER_THREAD int16_t legal_count;
+PER_THREAD int16_t done_count;
+PER_THREAD uint16_t preferred_move;
 uint8_t tt_age;
-MoveEntry* root_move;
+PER_THREAD MoveEntry* root_move;
 int8_t max_iteration_depth = MAX_PLY;
 
 namespace {
@@ -79,8 +79,8 @@ struct RootState {
   bool stable;             // the best move has not changed between iterations
   uint16_t iteration_best[PLY_SLOTS];  // [iteration]: its best move
 };
-RootState R;
-MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  // stands for the root move when there is none
+PER_THREAD RootState R;
+PER_THREAD MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  // stands for the root move when there is none
 
 uint16_t word_of(const MoveEntry& m) { return move_word(m.from, m.to); }
 
@@ -397,7 +397,7 @@ void iterate() {
     poll_input(2);
     borrowed_time = 0;
     if (first_move && iteration_depth > 4) first_move_time_rules(m, m.score, R.p1, R.stable, R.in_check);
-    if (iteration_depth > 3 && abort_search) break;
+    if (abort_search) break;  // before iteration 4 only a short clock or a node limit stops the search
   }
 
   // after the iteration's moves

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/movegen.h"
+#include "board/per_thread.h"
 
 // --- marks on root entries (bits generation never sets) ---
 constexpr uint32_t ROOT_GIVES_CHECK = 0x100;   // the move gives check
@@ -22,16 +23,16 @@ extern uint16_t ponder_move;      // move word the engine expects next, 0 none
 // --- control of a running search ---
 extern uint8_t background_search;  // the search ponders or analyses: no clock stops it
 extern uint8_t stop_requested;     // input asks the running search to stop
-extern uint8_t abort_search;       // the search unwinds at once
-extern uint64_t next_poll_nodes;   // node_count at which the search polls next
+extern PER_THREAD uint8_t abort_search;       // the search unwinds at once
+extern PER_THREAD uint64_t next_poll_nodes;   // node_count at which the search polls next
 
-extern uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
-extern uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move
-extern int16_t legal_count;           // legal root moves
-extern int16_t done_count;            // legal root moves begun in the current iteration
-extern uint16_t preferred_move;       // built-in preference for the root position, 0 none
+extern PER_THREAD uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
+extern PER_THREAD uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move
+extern PER_THREAD int16_t legal_count;           // legal root moves
+extern PER_THREAD int16_t done_count;            // legal root moves begun in the current iteration
+extern PER_THREAD uint16_t preferred_move;       // built-in preference for the root position, 0 none
 extern uint8_t tt_age;                // age of the current think, 1..250
-extern MoveEntry* root_move;          // the root entry under search (then the one to play)
+extern PER_THREAD MoveEntry* root_move;          // the root entry under search (then the one to play)
 extern int8_t max_iteration_depth;    // the deepest iteration, 48 unless a tool lowers it
 
 // Searches for side and, in mode 1, plays the move (see the THINK_ modes).

@@ -16,30 +16,29 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 
-int8_t extension_horizon;
-int8_t null_reduction;
-int16_t floor_odd;
-int16_t floor_even;
-int16_t blitz_active;
-int16_t long_think;
-uint8_t in_probe;
+PER_THREAD int8_t extension_horizon;
+PER_THREAD int8_t null_reduction;
+PER_THREAD int16_t floor_odd;
+PER_THREAD int16_t floor_even;
+PER_THREAD int16_t blitz_active;
+PER_THREAD int16_t long_think;
+PER_THREAD uint8_t in_probe;
 int16_t draw_score;
 uint8_t power_blitz_mode;
 uint8_t selectivity;
 
-uint16_t node_flags[PLY_SLOTS];
-int16_t ext_count[PLY_SLOTS];
-int8_t frac_ext[PLY_SLOTS];
-int8_t check_count[PLY_SLOTS];
-int8_t null_count[PLY_SLOTS];
-uint8_t capture_square[PLY_SLOTS];
-uint8_t advance_flag[PLY_SLOTS];
-int32_t recapture_flag[PLY_SLOTS];
+PER_THREAD uint16_t node_flags[PLY_SLOTS];
+PER_THREAD int16_t ext_count[PLY_SLOTS];
+PER_THREAD int8_t frac_ext[PLY_SLOTS];
+PER_THREAD int8_t check_count[PLY_SLOTS];
+PER_THREAD int8_t null_count[PLY_SLOTS];
+PER_THREAD uint8_t capture_square[PLY_SLOTS];
+PER_THREAD uint8_t advance_flag[PLY_SLOTS];
+PER_THREAD int32_t recapture_flag[PLY_SLOTS];
 
 namespace {
 constexpr int THREAT_MARGIN = 200;    // a null move this far below alpha shows a threat
 constexpr int FUTILITY_MARGIN = 200;  // a move that cannot lift material this close to alpha is pruned
-constexpr int EARLY_ITERATIONS = 3;  // the first iterations are never stopped
 
 // Polls the input (and the clock) every 15000 nodes.
 void poll(int null_kind) {
@@ -47,26 +46,24 @@ void poll(int null_kind) {
   if (clock_in_use) {
     if (null_kind != 0) return;
     poll_input(1);
-    if (iteration_depth > EARLY_ITERATIONS) {
+    if (iteration_depth >= stoppable_from) {
       if (stop_requested) {
         abort_search = 1;
         stop_requested = 0;
-      } else if (!background_search &&
-                 ((target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds)) ||
-                  past_hard_limit())) {
+      } else if (!background_search && time_is_up()) {
         abort_search = 1;
       }
     }
   } else {
     poll_input(1);
-    if (iteration_depth > EARLY_ITERATIONS && stop_requested) {
+    if (iteration_depth >= stoppable_from && stop_requested) {
       abort_search = 1;
       stop_requested = 0;
     }
   }
   if (node_limit != 0) {
-    if (iteration_depth > EARLY_ITERATIONS && node_count >= node_limit) abort_search = 1;
-    next_poll_nodes = std::min(next_poll_nodes, node_limit);
+    if (iteration_depth >= stoppable_from && node_count >= node_limit) abort_search = 1;
+    if (node_limit < next_poll_nodes) next_poll_nodes = node_limit;
   }
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 #include "board/movegen.h"
+#include "board/per_thread.h"
 
 // --- scores ---
 constexpr int MATE_SCORE = 10000;  // a side mated at ply p scores p - MATE_SCORE
@@ -16,26 +17,26 @@ constexpr uint16_t NODE_MATE_THREAT = 0x40;   // passing here gets the side to m
 constexpr uint16_t NODE_THREAT = 0x20;        // passing here loses material
 
 // --- search-wide values, set by the root ---
-extern int8_t extension_horizon;   // most extensions are granted only below this ply
-extern int8_t null_reduction;      // R of the null move: 2, or 3 with selectivity MAX
-extern int16_t floor_odd;          // root score - 75 seen from the odd plies
-extern int16_t floor_even;         // -75 - root score, seen from the even plies
-extern int16_t blitz_active;       // 2 while the fast-game search applies to this think
-extern int16_t long_think;         // 0, 1 or 2 by the size of the time target
-extern uint8_t in_probe;           // 1 while a threat probe or singular test is searched
+extern PER_THREAD int8_t extension_horizon;   // most extensions are granted only below this ply
+extern PER_THREAD int8_t null_reduction;      // R of the null move: 2, or 3 with selectivity MAX
+extern PER_THREAD int16_t floor_odd;          // root score - 75 seen from the odd plies
+extern PER_THREAD int16_t floor_even;         // -75 - root score, seen from the even plies
+extern PER_THREAD int16_t blitz_active;       // 2 while the fast-game search applies to this think
+extern PER_THREAD int16_t long_think;         // 0, 1 or 2 by the size of the time target
+extern PER_THREAD uint8_t in_probe;           // 1 while a threat probe or singular test is searched
 extern int16_t draw_score;         // score of a drawn position
 extern uint8_t power_blitz_mode;   // POWER-BLITZ MODE switched on
 extern uint8_t selectivity;        // HIGH SELECTIVITY: 0 OFF, 1 ON, 2 MAX
 
 // --- per-ply arrays [ply], cleared at the start of every think ---
-extern uint16_t node_flags[PLY_SLOTS];     // NODE_ bits of the node
-extern int16_t ext_count[PLY_SLOTS];       // whole-ply extensions granted at the ply
-extern int8_t frac_ext[PLY_SLOTS];         // fractional extension credit, 16 per event
-extern int8_t check_count[PLY_SLOTS];      // in-check nodes on the path, this one included
-extern int8_t null_count[PLY_SLOTS];       // null moves on the path by the side not to move
-extern uint8_t capture_square[PLY_SLOTS];  // to-square + 1 of the capture made from the ply, else 0
-extern uint8_t advance_flag[PLY_SLOTS];    // to-square of the pawn advance made from the ply, else 0
-extern int32_t recapture_flag[PLY_SLOTS];  // 1 when reached by a capture the recapture rules examined
+extern PER_THREAD uint16_t node_flags[PLY_SLOTS];     // NODE_ bits of the node
+extern PER_THREAD int16_t ext_count[PLY_SLOTS];       // whole-ply extensions granted at the ply
+extern PER_THREAD int8_t frac_ext[PLY_SLOTS];         // fractional extension credit, 16 per event
+extern PER_THREAD int8_t check_count[PLY_SLOTS];      // in-check nodes on the path, this one included
+extern PER_THREAD int8_t null_count[PLY_SLOTS];       // null moves on the path by the side not to move
+extern PER_THREAD uint8_t capture_square[PLY_SLOTS];  // to-square + 1 of the capture made from the ply, else 0
+extern PER_THREAD uint8_t advance_flag[PLY_SLOTS];    // to-square of the pawn advance made from the ply, else 0
+extern PER_THREAD int32_t recapture_flag[PLY_SLOTS];  // 1 when reached by a capture the recapture rules examined
 
 // The floor of ply p: the root score minus 75 from the view of the side to move there.
 inline int floor_at(int p) { return (p & 1) ? floor_odd : floor_even; }

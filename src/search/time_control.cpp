@@ -12,26 +12,19 @@
 #include "search/root.h"
 #include "search/search.h"
 
+TimeControl time_control;
+
 int32_t target_time;
 int32_t extra_time;
 int32_t max_time;
 uint8_t time_extension;
 int32_t borrowed_time;
 int64_t hard_deadline_ms;
-
-uint8_t EngineMode;
-int16_t moves_per_control;
-int32_t base_minutes, base_seconds;
-int32_t increment_seconds;
-int32_t clock_seconds[2];
-int16_t moves_to_go[2];
-int32_t clock_in_use;
-int32_t elapsed_seconds;
-int64_t search_start_time;
-int32_t fixed_move_seconds;
-int16_t depth_limit;
-int32_t fixed_move_ms;
-uint64_t node_limit;
+uint8_t ms_plan;
+int64_t target_ms;
+int64_t extra_ms;
+int64_t max_ms;
+int8_t stoppable_from = 4;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
@@ -50,6 +43,19 @@ constexpr int64_t MARGIN_MAX_MS = 1000;      // but at least this and at most th
 constexpr int64_t LATER_MOVE_MS = 200;       // kept for each later move before the clock is refilled
 constexpr int64_t SUDDEN_DEATH_LATER_MOVES = 10;  // later moves kept for when no refill comes
 
+// The millisecond plan (an increment, or a clock below the whole-second
+// plan's): a share of the clock by the moves to go plus most of the
+// increment, with the reserve, the extensions and the early stops of the
+// whole-second plan scaled to milliseconds.
+constexpr int64_t WHOLE_SECOND_CLOCK_MS = 30000;  // the whole-second plan from this clock on, without increment
+constexpr int64_t SUDDEN_DEATH_MOVES = 25;        // sudden death: a share of the clock for this many moves
+constexpr int64_t INCREMENT_SHARE = 4;            // ... plus INCREMENT_SHARE / 5 of the increment
+constexpr int64_t SHORT_HARD_LIMIT_MS = 30000;    // below this hard limit iterations 2 and 3 may be stopped
+constexpr int64_t FIXED_MARGIN_MIN_MS = 5;        // a fixed time in milliseconds (movetime) keeps a
+constexpr int64_t FIXED_MARGIN_MAX_MS = 50;       // hundredth for the reply, within these bounds
+constexpr int64_t LAG_LIMIT_MS = 1000;            // a larger difference of the clocks is not lag
+constexpr int64_t MS_LIMIT = int64_t{CLOCK_PLANNING_LIMIT} * 1000;
+
 int32_t planning_seconds(int32_t clock) {
   return std::clamp(clock, -CLOCK_PLANNING_LIMIT, CLOCK_PLANNING_LIMIT);
 }
@@ -57,6 +63,24 @@ int32_t planning_seconds(int32_t clock) {
 int32_t clamped_seconds(int64_t seconds) {
   return static_cast<int32_t>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
+
+// A millisecond value beside its whole-second field: the milliseconds count
+// while they agree with the whole seconds; whole seconds written on their own
+// count as that many seconds.
+int64_t ms_beside(int64_t ms, int32_t seconds) {
+  return ms / 1000 == seconds ? ms : int64_t{seconds} * 1000;
+}
+
+// The milliseconds the search has used (from the steady clock) unless the
+// whole seconds were set on their own; the two clocks tick apart by up to a
+// second.
+int64_t used_ms() {
+  const TimeControl& c = time_control;
+  const int64_t by_seconds = int64_t{c.elapsed_seconds} * 1000;
+  return c.elapsed_ms > by_seconds - 1500 && c.elapsed_ms < by_seconds + 1500 ? c.elapsed_ms : by_seconds;
+}
+
+bool fixed_time() { return fixed_move_ms > 0 || fixed_move_seconds > 0; }
 
 // Sudden death: a thirtieth of the clock. spare is set when the rest is worth a second more.
 int32_t whole_game_target(int32_t m, int32_t o, bool& spare) {
@@ -103,10 +127,64 @@ int32_t compare_clocks(int32_t t, int32_t m, int32_t o, bool spare) {
 }
 }  // namespace
 
+void set_clock_ms(int colour, int64_t ms) {
+  TimeControl& c = time_control;
+  ms = std::clamp<int64_t>(ms, int64_t{INT32_MIN} * 1000, int64_t{INT32_MAX} * 1000);
+  // the engine's own clock, reported after its move: what the interface
+  // charged beyond the think is its lag (a decaying maximum of the samples)
+  if (c.expected_clock_ms >= 0 && c.expected_colour == colour) {
+    const int64_t lag = std::clamp<int64_t>(c.expected_clock_ms - ms, 0, LAG_LIMIT_MS);
+    c.lag_ms = std::max(lag, c.lag_ms - c.lag_ms / 4);
+    c.expected_clock_ms = -1;
+  }
+  c.clock_ms[colour] = ms;
+  c.clock_seconds[colour] = clamped_seconds(ms / 1000);
+}
+
+void set_increment_ms(int64_t ms) {
+  TimeControl& c = time_control;
+  c.increment_ms = std::clamp<int64_t>(ms, 0, MS_LIMIT);
+  c.increment_seconds = clamped_seconds(c.increment_ms / 1000);
+}
+
+int64_t clock_ms_of(int colour) {
+  return ms_beside(time_control.clock_ms[colour], time_control.clock_seconds[colour]);
+}
+
+int64_t increment_ms_of() { return ms_beside(time_control.increment_ms, time_control.increment_seconds); }
+
+namespace {
+// The millisecond plan for sudden death and n moves per period.
+void plan_in_ms(int side) {
+  const int64_t clock = std::clamp<int64_t>(clock_ms_of(side), 0, MS_LIMIT);
+  const int64_t increment = std::clamp<int64_t>(increment_ms_of(), 0, MS_LIMIT);
+  int64_t t = 0;
+  if (EngineMode == 1) {
+    t = clock / SUDDEN_DEATH_MOVES;
+  } else if (moves_to_go[side] == 1) {
+    t = clock / 2;
+  } else {
+    t = clock / moves_to_go[side];
+    if (game_phase == 1) t += t / 10;
+    else if (game_phase == 0) t += t / 5;
+  }
+  t += increment * INCREMENT_SHARE / 5;
+  const int64_t hard = hard_limit_ms(side);
+  target_ms = std::min(t, hard);
+  const bool last_of_period = EngineMode == 5 && moves_to_go[side] == 1;  // no reserve, as in seconds
+  max_ms = std::min(t + (last_of_period ? 0 : std::min(clock / 2, 3 * t)), hard);
+  extra_ms = max_ms - target_ms;
+}
+}  // namespace
+
 void allocate_time(int side) {
+  time_control.search_start_ms = steady_ms();
+  time_control.elapsed_ms = 0;
   long_think = 0;
   borrowed_time = 0;
   extra_time = 0;
+  ms_plan = 0;
+  target_ms = extra_ms = max_ms = 0;
   int32_t t = 0;
   if (analyze_mode) {
     t = ANALYSIS_TARGET;
@@ -153,8 +231,26 @@ void allocate_time(int side) {
         blitz_active = t <= BLITZ_TARGET ? 2 : 0;
       }
       max_time = t + extra_time;
+
+      // The whole-second plan never counted the increment and plans 0 s for
+      // clocks of 15 s and less: an increment or a clock below 30 s in
+      // sudden death or n moves per period is planned in milliseconds, and a
+      // fixed time per move is used to its hard limit, measured in
+      // milliseconds (not by the ticks of the wall clock's seconds).
+      if (fixed_time()) {
+        ms_plan = 1;
+        target_ms = max_ms = std::max<int64_t>(hard_limit_ms(side), 0);
+      } else if ((EngineMode == 1 || EngineMode == 5) &&
+                 (increment_ms_of() > 0 || clock_ms_of(side) < WHOLE_SECOND_CLOCK_MS)) {
+        ms_plan = 1;
+        plan_in_ms(side);
+      }
       if (log_enabled) {
-        if (background_search)
+        if (ms_plan && !fixed_time())
+          std::fprintf(log_file, "%s about %lld ms to think about his next move.\n",
+                       background_search ? "Pondering! Else Vornak would use" : "Vornak will use",
+                       static_cast<long long>(target_ms));
+        else if (background_search)
           std::fprintf(log_file, "Pondering! Else Vornak would use about %ld seconds to think about his next move.\n",
                        static_cast<long>(t));
         else
@@ -165,6 +261,14 @@ void allocate_time(int side) {
   }
   target_time = t;
   start_hard_limit(side);
+  // The whole-second plan never stops iterations 1 to 3 (they take
+  // milliseconds on a long clock). On a short clock, a fixed time or a node
+  // limit they would overrun it (a crowded position needs seconds for
+  // iteration 3): there the node poll may stop every iteration after the
+  // first, which always completes so that the engine has a move.
+  const int64_t hard = hard_limit_ms(side);
+  const bool short_clock = ms_plan || (hard >= 0 && hard < SHORT_HARD_LIMIT_MS);
+  stoppable_from = static_cast<int8_t>(short_clock || node_limit != 0 ? 2 : 4);
   if (!background_search) {
     if (t > 240) long_think = 1;
     if (t >= 300) long_think = 2;
@@ -174,16 +278,28 @@ void allocate_time(int side) {
 
 int64_t hard_limit_ms(int side) {
   if (analyze_mode || !clock_in_use) return -1;
-  const int64_t clock_ms = fixed_move_ms > 0        ? int64_t{fixed_move_ms}
-                           : fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
-                                                    : int64_t{planning_seconds(clock_seconds[side])} * 1000;
-  int64_t later_moves = 0;
-  if (fixed_move_seconds == 0) {
-    if (EngineMode == 5) later_moves = std::max<int64_t>(moves_to_go[side], 1) - 1;
-    else if (EngineMode == 1) later_moves = SUDDEN_DEATH_LATER_MOVES;
+  const int64_t lag = 2 * time_control.lag_ms;
+  if (fixed_move_ms > 0) {
+    // movetime: the time less a hundredth for the reply and the lag
+    const int64_t ms = fixed_move_ms;
+    return std::max<int64_t>(ms - std::clamp(ms / 100, FIXED_MARGIN_MIN_MS, FIXED_MARGIN_MAX_MS) - lag, 0);
   }
-  const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS);
-  return std::max<int64_t>(clock_ms - margin - later_moves * LATER_MOVE_MS, 0);
+  const int64_t clock_ms = fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
+                                                  : std::clamp<int64_t>(clock_ms_of(side), -MS_LIMIT, MS_LIMIT);
+  int64_t kept = 0;
+  if (fixed_move_seconds == 0) {
+    const int64_t increment = std::clamp<int64_t>(increment_ms_of(), 0, MS_LIMIT);
+    const int64_t later_move = std::max<int64_t>(LATER_MOVE_MS - increment, 0);
+    if (EngineMode == 5) {
+      kept = (std::max<int64_t>(moves_to_go[side], 1) - 1) * later_move;
+    } else if (EngineMode == 1) {
+      // the ten later moves of sudden death are a guess, not a count: on a
+      // clock below 4 s they keep half of it, so that this move gets a share
+      kept = std::min(SUDDEN_DEATH_LATER_MOVES * later_move, std::max<int64_t>(clock_ms, 0) / 2);
+    }
+  }
+  const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS) + lag;
+  return std::max<int64_t>(clock_ms - margin - kept, 0);
 }
 
 int64_t steady_ms() { return steady_milliseconds(); }
@@ -195,8 +311,26 @@ void start_hard_limit(int side) {
 
 bool past_hard_limit() { return hard_deadline_ms != 0 && steady_ms() >= hard_deadline_ms; }
 
+void update_elapsed_ms() { time_control.elapsed_ms = steady_ms() - time_control.search_start_ms; }
+
+bool time_is_up() {
+  if (past_hard_limit()) return true;
+  if (ms_plan) {
+    update_elapsed_ms();
+    const int64_t e = time_control.elapsed_ms;
+    return target_ms <= e && (!time_extension || max_ms <= e);
+  }
+  return target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds);
+}
+
 void ponder_hit_on_clock() {
   background_search = 0;
+  // the millisecond plan counts from the hit: the time pondered was the opponent's
+  if (ms_plan) {
+    update_elapsed_ms();
+    target_ms += time_control.elapsed_ms;
+    max_ms += time_control.elapsed_ms;
+  }
   start_hard_limit(engine_side);
   if (target_time > 1) target_time += target_time <= 5 ? 1 : target_time <= 15 ? 2 : 3;
 }
@@ -209,7 +343,8 @@ void lend_time(int32_t seconds) {
 
 void give_back_time() {
   if (target_time - borrowed_time <= 0) {
-    if (iteration_depth > 3) abort_search = 1;
+    // the millisecond plan does not stop on the whole-second target
+    if (iteration_depth > 3 && !ms_plan) abort_search = 1;
     return;
   }
   target_time -= borrowed_time;
@@ -221,10 +356,57 @@ void add_reserve_share(int divisor) {
   const int32_t share = extra_time / divisor;
   target_time += share;
   extra_time -= share;
+  const int64_t share_ms = extra_ms / divisor;
+  target_ms += share_ms;
+  extra_ms -= share_ms;
 }
+
+namespace {
+// The first-move rules of the millisecond plan: those of the whole-second
+// plan for targets of 7 s and more, in milliseconds.
+void first_move_rules_in_ms(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check) {
+  if (time_extension) {
+    if (s > p1 - 25 || (s > 0 && p1 - s < 50)) {
+      time_extension = 0;
+    } else if (s > p1 - 75) {
+      time_extension = 0;
+      const int64_t loan = extra_ms / 3;
+      target_ms += loan;
+      extra_ms -= loan;
+    }
+    return;
+  }
+  const bool may_abort = iteration_depth > 3 && !background_search;
+  update_elapsed_ms();
+  const int64_t t = target_ms;
+  const int64_t e = time_control.elapsed_ms;
+  if (stable) {
+    const GameRecord& last = game_record[game_ply];
+    const bool recapture = game_ply > 1 && (first.flags & FLAG_CAPTURE) && first.to == (last.move & 63) &&
+                           last.captured_piece != 0;
+    const int k = root_in_check ? 2 : 1;
+    if (may_abort && recapture && (k * e >= t * 3 / 10 || e > int64_t{RECAPTURE_HARD_LIMIT} * 1000)) abort_search = 1;
+    return;
+  }
+  if (s > p1 - 25 && s > -50) {
+    bool stop = t * 8 / 10 <= e;
+    if (!stop && s > p1) stop = t * 7 / 10 <= e;
+    if (stop && may_abort) {
+      abort_search = 1;
+      return;
+    }
+    if (s >= 150) target_ms -= target_ms / 10;
+  }
+}
+}  // namespace
 
 void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, bool root_in_check) {
   if (fixed_move_seconds > 0) return;  // st: the time is used whole, nothing is lent
+  if (fixed_move_ms > 0) return;       // movetime: the same
+  if (ms_plan) {
+    if (time_extension || EngineMode == 1 || EngineMode == 5) first_move_rules_in_ms(first, s, p1, stable, root_in_check);
+    return;
+  }
   if (time_extension) {
     if (s > p1 - 25 || (s > 0 && p1 - s < 50)) {
       time_extension = 0;
@@ -261,8 +443,21 @@ void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, b
 
 bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
   if (stop_requested || iteration_depth >= deepest_iteration() || s > MATE_BOUND) return true;
-  if (fixed_move_seconds > 0) return false;  // st: only the clock ends the search
+  if (fixed_time()) return false;  // st, movetime: only the clock ends the search
   if (!clock_in_use || background_search || iteration_depth < 3 || EngineMode == 3) return false;
+  if (ms_plan) {
+    // the rule of the whole-second plan for targets of 10 s and more, in milliseconds
+    update_elapsed_ms();
+    const int64_t t = target_ms;
+    const int64_t e = time_control.elapsed_ms;
+    if (t * 70 / 100 > e) return false;
+    if ((s > 200 && p1 + 30 > p2) || (s > p1 - 20 && p1 + 20 > p2 && s > -30) || (s > p1 && s >= 0)) return true;
+    if (s + 30 < p2) {
+      add_reserve_share(5);
+      return false;
+    }
+    return same_best && s > 0;
+  }
   const int32_t t = target_time;
   const int32_t e = elapsed_seconds;
   if (t >= 10) {
@@ -292,15 +487,24 @@ void count_forced_move(int mover) {
 
 void keep_clocks(int side) {
   if (!clock_in_use) return;
-  clock_seconds[side] = clamped_seconds(int64_t{clock_seconds[side]} - elapsed_seconds + increment_seconds);
+  TimeControl& c = time_control;
+  const int64_t clock = clock_ms_of(side) - used_ms() + increment_ms_of();
+  c.clock_ms[side] = std::clamp<int64_t>(clock, int64_t{INT32_MIN} * 1000, int64_t{INT32_MAX} * 1000);
+  c.clock_seconds[side] = clamped_seconds(c.clock_ms[side] / 1000);
+  c.expected_clock_ms = c.clock_ms[side];
+  c.expected_colour = side;
   if (--moves_to_go[side] == 0) {
     if (EngineMode == 1) {
       moves_to_go[0] = moves_to_go[1] = 0;
-      clock_seconds[0] = clock_seconds[1] = 0;
+      c.clock_seconds[0] = c.clock_seconds[1] = 0;
+      c.clock_ms[0] = c.clock_ms[1] = 0;
     } else {
       moves_to_go[0] = moves_to_go[1] = moves_per_control;
-      clock_seconds[0] = clock_seconds[1] = clamped_seconds(int64_t{base_minutes} * 60 + base_seconds);
+      const int32_t base = clamped_seconds(int64_t{base_minutes} * 60 + base_seconds);
+      c.clock_seconds[0] = c.clock_seconds[1] = base;
+      c.clock_ms[0] = c.clock_ms[1] = int64_t{base} * 1000;
     }
   }
   elapsed_seconds = 0;
+  c.elapsed_ms = 0;
 }

@@ -18,6 +18,7 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
+#include "engine/engine.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
@@ -55,74 +56,43 @@ int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters) {
   return count;
 }
 
-void set_time_control() {
-  clock_in_use = 1;
-  moves_to_go[WHITE] = moves_to_go[BLACK] = moves_per_control;
-  // figures from the command line are not limited: the sum is kept within range
-  int64_t seconds = int64_t{base_minutes} * 60 + base_seconds;
-  if (seconds > INT32_MAX) seconds = INT32_MAX;
-  if (seconds < INT32_MIN) seconds = INT32_MIN;
-  clock_seconds[WHITE] = clock_seconds[BLACK] = static_cast<int32_t>(seconds);
-}
-
 void set_clock_from_command(int own, const char* centiseconds) {
-  const long seconds = read_number(centiseconds) / 100;
-  const int colour = own ? (engine_side & 1) : (engine_side & 1) ^ 1;
-  clock_seconds[colour] = static_cast<int32_t>(seconds);
-  const char* whose = own ? "Vornak" : "opponent";
-  if (EngineMode == 5)
-    write_log("Remaining time (%s): %2ld:%2ld for %2ld moves\n", whose, seconds / 60, seconds % 60,
-              static_cast<long>(moves_to_go[colour]));
-  else
-    write_log("Remaining time (%s): %2ld:%2ld\n", whose, seconds / 60, seconds % 60);
+  engine::set_clock(own != 0, read_number(centiseconds));
 }
 
-void use_xboard_front_end() { front_end = FrontEnd{print_thinking, announce_result, look_at_input}; }
+void use_xboard_front_end() { engine::set_front_end(FrontEnd{print_thinking, announce_result, look_at_input}); }
 
-void take_back_move() {
-  take_back();
-  const int mover = side_to_move;
-  if (clock_in_use && moves_per_control > 1) moves_to_go[mover]++;
-  game_over = 0;
-  iteration_depth = 0;
-}
+void take_back_move() { engine::take_back(1); }
 
 void search_if_playable(int side, int mode) {
-  if (!position_is_playable(side)) {
+  // the xboard game's think: on the clocks of level, st, sd, time and otim
+  engine::SearchLimits limits;
+  limits.time_control = true;
+  const engine::ThinkMode think_mode = mode == THINK_PONDER ? engine::ThinkMode::ponder
+                                       : mode == THINK_BOOK ? engine::ThinkMode::book
+                                                            : engine::ThinkMode::play;
+  (void)side;  // the side to move, or its opponent after the expected move made for pondering
+  if (engine::think(think_mode, limits) == engine::ThinkStatus::unplayable) {
     std::printf("tellusererror Illegal position\n");
     std::fflush(stdout);
-    return;
   }
-  clear_impossible_ep_square(side);
-  iteration_depth = 0;
-  think(side, mode);
 }
 
 void set_level(const char* line) {
-  base_seconds = 0;
   tokenise(line, tokens, ARGUMENT_DELIMITERS);
   const int moves = static_cast<int16_t>(read_number(tokens[1]));
-  increment_seconds = static_cast<int32_t>(read_number(tokens[3]));
+  const long increment = read_number(tokens[3]);
+  long minutes = 0, seconds = 0;
   if (std::strchr(tokens[2], ':') == nullptr) {
-    base_minutes = static_cast<int32_t>(read_number(tokens[2]));
+    minutes = read_number(tokens[2]);
   } else {
     char base[TOKEN_SIZE];
     std::strcpy(base, tokens[2]);
     tokenise(base, tokens, " :");
-    base_minutes = static_cast<int32_t>(read_number(tokens[0]));
-    base_seconds = static_cast<int32_t>(read_number(tokens[1]));
+    minutes = read_number(tokens[0]);
+    seconds = read_number(tokens[1]);
   }
-  if (moves == 0) {
-    EngineMode = 1;
-    moves_per_control = 50;
-  } else if (moves == 1) {
-    EngineMode = 2;
-    moves_per_control = 1;
-  } else if (moves > 1) {
-    EngineMode = 5;
-    moves_per_control = static_cast<int16_t>(moves);
-  }
-  set_time_control();
+  engine::set_level(moves, minutes, seconds, increment);
 }
 
 // ep SQUARE: the en-passant square, none when the argument names no square.
@@ -130,41 +100,20 @@ static void set_ep_square(const char* line) {
   tokenise(line, tokens, ARGUMENT_DELIMITERS);
   const char* name = tokens[1];
   const bool square = name[0] >= 'a' && name[0] <= 'h' && name[1] >= '1' && name[1] <= '8';
-  ep_square = square ? static_cast<uint8_t>((name[1] - '1') * 8 + (name[0] - 'a')) : NO_SQUARE;
+  engine::set_ep_square(square ? (name[1] - '1') * 8 + (name[0] - 'a') : -1);
   write_log("EP-Feld: %d\n", static_cast<int8_t>(ep_square));
 }
 
 // Pondering start: makes the expected reply and thinks on the opponent's
 // time. True when the reply arrived meanwhile and the engine has answered it.
 static bool ponder_expected_move() {
-  const int side = side_to_move;
-  const int from = ponder_move >> 6 & 63, to = ponder_move & 63;
-  if (piece_board[from] == PAWN && (rank_of(to) == 0 || rank_of(to) == 7)) return false;
-  if (!position_is_playable(side) || !game_record_has_room()) return false;
-
-  ply = 2;
-  generate_moves(side);
-  ply = 1;
-  const MoveEntry* found = nullptr;
-  for (int i = ply_first_move[2]; i < ply_first_move[3] && found == nullptr; ++i)
-    if (move_stack[i].from == from && move_stack[i].to == to) found = &move_stack[i];
-  if (found == nullptr) return false;
-  const MoveEntry expected = *found;
-
-  move_to_text(from, to, 0);
-  make_move(side, expected);
-  if (square_attacked(piece_list[side][0], side ^ 1)) {
-    // an expected move given by the ponder command may be illegal
-    unmake_move(side, expected);
-    return false;
-  }
+  if (!engine::make_expected_move()) return false;
   std::printf("Hint: %s\n", move_texts.coordinate);
   std::fflush(stdout);
   ponder_hit = 0;
-  iteration_depth = 0;
-  think(side ^ 1, 2);
+  search_if_playable(side_to_move ^ 1, THINK_PONDER);
   if (ponder_hit) return true;
-  unmake_move(side, expected);
+  engine::unmake_expected_move();
   return false;
 }
 
@@ -182,7 +131,7 @@ static bool begins(const char* line, const char* keyword) {
 
 // Resumes the analysis after a command.
 static void analysis_step() {
-  if (analyze_mode && !quit_flag) search_if_playable(side_to_move, 1);
+  if (analyze_mode && !quit_flag) search_if_playable(side_to_move, THINK_PLAY);
 }
 
 // Handles one non-empty line: the commands in the order they are tested,
@@ -201,11 +150,11 @@ static Next handle_line(const char* line) {
   } else if (is(line, "quit")) {
     quit_flag = 1;
   } else if (is(line, "fritz")) {
-    fritz_mode = 1;
+    engine::set_fritz_mode();
   } else if (begins(line, "ponder")) {  // ponder MOVE: the move to ponder on
     tokenise(line, tokens, ARGUMENT_DELIMITERS);
     const uint16_t word = parse_move_word(tokens[1], WHITE);
-    ponder_move = word == NO_MOVE_WORD ? 0 : word;
+    engine::set_expected_move(word == NO_MOVE_WORD ? 0 : word);
     write_log("%s\n", line);
     return Next::RETURN;
   } else if (begins(line, "castle")) {  // castle -w00|-w000|-b00|-b000: deny a right
@@ -214,32 +163,31 @@ static Next handle_line(const char* line) {
   } else if (begins(line, "ep")) {  // ep SQUARE
     set_ep_square(line);
   } else if (is(line, "exit")) {
-    analyze_mode = 0;
+    engine::set_analysing(false);
   } else if (is(line, "analyze")) {
-    analyze_mode = 1;
+    engine::set_analysing(true);
     write_log("%s\n", line);
     return Next::RETURN;
   } else if (is(line, "pb")) {
-    ponder_enabled ^= 1;
+    engine::set_pondering(!ponder_enabled);
   } else if (is(line, "xboard") || is(line, "?")) {
   } else if (is(line, "easy")) {
-    ponder_enabled = 0;
+    engine::set_pondering(false);
   } else if (is(line, "hard")) {
-    ponder_enabled = 1;
+    engine::set_pondering(true);
   } else if (is(line, "edit")) {
     edit_position();
   } else if (is(line, "go")) {  // the engine plays the side to move
     force_mode = 0;
-    analyze_mode = 0;
+    engine::set_analysing(false);
     write_log("%s\n", line);
-    search_if_playable(side_to_move, 1);
+    search_if_playable(side_to_move, THINK_PLAY);
     return Next::READ_ON;
   } else if (is(line, "force")) {
     force_mode = 1;
   } else if (is(line, "new")) {
-    new_game();
+    engine::new_game();
     force_mode = 0;
-    clear_search_limits();
   } else if (is(line, "hint")) {
     if (ponder_move != 0) {
       move_to_text(ponder_move >> 6 & 63, ponder_move & 63, 0);
@@ -247,33 +195,25 @@ static Next handle_line(const char* line) {
       std::fflush(stdout);
     }
   } else if (is(line, "white") || is(line, "black")) {
-    side_to_move = line[0] == 'w' ? WHITE : BLACK;
+    engine::set_side_to_move(line[0] == 'w' ? WHITE : BLACK);
     force_mode = 0;
-    analyze_mode = 0;
-    iteration_depth = 0;
   } else if (is(line, "undo") && game_ply > 0) {
-    take_back_move();
+    engine::take_back(1);
   } else if (is(line, "remove") && game_ply > 1) {
-    take_back_move();
-    take_back_move();
+    engine::take_back(2);
   } else if (is(line, "bk")) {  // the book's statistics of the position
-    ply = 1;
-    search_if_playable(side_to_move, 3);
+    search_if_playable(side_to_move, THINK_BOOK);
     std::fflush(stdout);
   } else if (is(line, "random")) {
   } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd, settings, result
   } else {
     // any other line is a move
-    iteration_depth = 0;
-    ply = 1;
-    if (!match_user_move(line)) {
+    if (!engine::play_move(line, force_mode != 0)) {
       refuse_line(line);
       return Next::ECHO;
     }
-    if (force_mode) count_forced_move(side_to_move);
-    side_to_move ^= 1;
     if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis
-    if (!force_mode) search_if_playable(side_to_move, 1);
+    if (!force_mode) search_if_playable(side_to_move, THINK_PLAY);
     analysis_step();
     return Next::RETURN;
   }
@@ -281,13 +221,13 @@ static Next handle_line(const char* line) {
 }
 
 void command_loop() {
-  ply = 1;
+  engine::prepare_for_commands();
   quit_flag = 0;
 
   if (ponder_move != 0 && ponder_enabled && !force_mode && !analyze_mode) {
     if (ponder_expected_move()) return;
   } else if (analyze_mode) {
-    search_if_playable(side_to_move, 1);
+    search_if_playable(side_to_move, THINK_PLAY);
   }
 
   char line[LINE_SIZE];

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "engine/config.h"
+#include "engine/input.h"
 #include "engine/settings.h"
 
-constexpr int LINE_SIZE = 2048;   // command lines of at most 2047 characters
 constexpr int TOKEN_COUNT = 32;
 constexpr int TOKEN_SIZE = 128;   // tokens of at most 127 characters
 
@@ -25,8 +25,6 @@ int tokenise(const char* line, char out[][TOKEN_SIZE], const char* delimiters);
 // The level command: "level MOVES BASE INCREMENT", BASE in minutes or as
 // minutes:seconds; sets the time control.
 void set_level(const char* line);
-// Both clocks and move counters from the period set by level.
-void set_time_control();
 // The time and otim commands: sets the engine's (own = 1) or the
 // opponent's clock from centiseconds and logs the remaining time.
 void set_clock_from_command(int own, const char* centiseconds);

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "board/fen.h"
+#include "platform/version.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "book/book.h"
@@ -19,6 +19,7 @@
 #include "search/tt.h"
 #include "shell/commands.h"
 #include "engine/config.h"
+#include "engine/engine.h"
 #include "shell/edit.h"
 #include "engine/settings.h"
 
@@ -27,7 +28,7 @@
 // coordinates without a prefix, as in the original protocol; memory=1: the
 // interface limits the tables' memory.
 const char FEATURE_LINE[] =
-    "feature myname=\"Vornak ONYX 1.0\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
+    "feature myname=\"Vornak " VORNAK_EDITION " " VORNAK_VERSION "\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
     "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1";
 
 int32_t protocol_version = 1;
@@ -69,8 +70,7 @@ void limit_memory(const char* line) {
     answer_error("bad value", line);
     return;
   }
-  memory_limit_megabytes = static_cast<int>(megabytes);
-  if (!fit_hash_tables(false)) {
+  if (!engine::limit_memory(static_cast<int>(megabytes))) {
     std::printf("%s Vornak: not enough memory for the hash tables\n", user_message_word);
     std::fflush(stdout);
   }
@@ -88,7 +88,7 @@ void set_option(const char* line) {
   if (name_length >= sizeof name) name_length = sizeof name - 1;
   std::memcpy(name, text, name_length);
   name[name_length] = '\0';
-  const Setting* setting = find_setting(name);
+  const Setting* setting = find_setting(name);  // only read: set_option below changes it
   if (setting == nullptr) {
     answer_error("unknown option", line);
     return;
@@ -97,12 +97,11 @@ void set_option(const char* line) {
   char value_copy[TOKEN_SIZE];
   std::snprintf(value_copy, sizeof value_copy, "%s", value_text);
   for (size_t end = std::strlen(value_copy); end > 0 && value_copy[end - 1] == ' ';) value_copy[--end] = '\0';
-  int value = 0;
-  if ((equals == nullptr && setting->kind != SETTING_BUTTON) || !read_setting_value(*setting, value_copy, &value)) {
+  if ((equals == nullptr && setting->kind != SETTING_BUTTON) ||
+      engine::set_option(name, value_copy) != engine::OptionStatus::applied) {
     answer_error("bad value", line);
     return;
   }
-  setting->apply(value);
   if (setting->kind == SETTING_SPIN) log_hash_tables();
 }
 
@@ -127,7 +126,7 @@ bool handle_protocol_two_command(const char* line, const char* keyword) {
   } else if (!std::strcmp(keyword, "result")) {  // result R {COMMENT}: the game is over
     // analysis and pondering end (a running search has been stopped for this
     // line), and the engine plays nothing more until go or new
-    analyze_mode = 0;
+    engine::set_analysing(false);
     force_mode = 1;
   } else if (!std::strcmp(keyword, "variant")) {  // variant V: only normal chess
     if (std::strcmp(tokens[1], "normal") != 0) answer_error("unsupported variant", line);
@@ -172,23 +171,15 @@ void answer_ping(const char* number) {
 
 int set_board_from_fen(const char* fen) {
   const char* reason;
-  if (!set_playable_position(fen, &reason)) {
+  if (!engine::set_position(fen, &reason)) {
     std::printf("Error (invalid FEN): %s\n", fen);
     std::fflush(stdout);
     return 0;
   }
-  // as at the end of edit mode: a new game record, no book, empty tables
-  iteration_depth = 0;
-  ponder_move = 0;
-  book_allowed = 0;
-  clear_hash_tables();
   return 1;
 }
 
-void clear_search_limits() {
-  fixed_move_seconds = 0;
-  depth_limit = 0;
-}
+void clear_search_limits() { engine::clear_search_limits(); }
 
 bool handle_protocol_command(const char* line) {
   tokenise(line, tokens, DELIMITERS);
@@ -206,11 +197,9 @@ bool handle_protocol_command(const char* line) {
   } else if (!std::strcmp(keyword, "setboard")) {  // setboard FEN
     set_board_from_fen(argument_text(line));
   } else if (!std::strcmp(keyword, "st")) {  // st N: N seconds for every move
-    const long seconds = read_number(tokens[1]);
-    fixed_move_seconds = seconds > 0 ? static_cast<int32_t>(seconds) : 0;
+    engine::set_fixed_move_time(read_number(tokens[1]));
   } else if (!std::strcmp(keyword, "sd")) {  // sd N: iterations up to N
-    const long depth = read_number(tokens[1]);
-    depth_limit = static_cast<int16_t>(depth < 1 ? 0 : depth > INT16_MAX ? INT16_MAX : depth);
+    engine::set_depth_limit(read_number(tokens[1]));
   } else if (protocol_version >= 2 && handle_protocol_two_command(line, keyword)) {
   } else {
     return false;

@@ -11,19 +11,20 @@
 #include "platform/platform.h"
 #include "search/game.h"
 #include "search/log.h"
+#include "search/root.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 #include "engine/config.h"
+#include "engine/engine.h"
+#include "platform/version.h"
 #include "shell/commands.h"
 #include "shell/edit.h"
 #include "shell/input.h"
-#include "uci/uci.h"
+#include "shell/protocol.h"
 
 uint8_t one_shot_mode;
 uint8_t quit_flag;
 
-static const uint32_t DEFAULT_TT_ENTRIES = 131072;
-static const uint32_t DEFAULT_SCORE_ENTRIES = 100000;
 static const uint32_t MIN_TT_ENTRIES = 16384;
 static const uint32_t MIN_SCORE_ENTRIES = 50000;
 static const uint32_t VALID_TT_ENTRIES[] = {16384,  32768,   65536,   131072, 262144,
@@ -40,9 +41,9 @@ static bool is_setboard_argument(const char* argument) {
 
 static void print_table_sizes(long tt_entries, long score_entries) {
   std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", tt_entries,
-              static_cast<long>(DEFAULT_TT_ENTRIES));
+              static_cast<long>(engine::DEFAULT_TT_ENTRIES));
   std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", score_entries,
-              static_cast<long>(DEFAULT_SCORE_ENTRIES));
+              static_cast<long>(engine::DEFAULT_SCORE_ENTRIES));
 }
 
 // The two validated table sizes: false (after the message) when one is refused.
@@ -61,27 +62,29 @@ static bool read_validated_sizes(const char* tt_text, const char* score_text) {
                 " 1048576, 2097152, 4194304");
     return false;
   }
-  tt_mask = entries - 1;
-  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", n, static_cast<long>(DEFAULT_TT_ENTRIES));
+  engine::set_table_entries(entries, engine::DEFAULT_SCORE_ENTRIES);
+  std::printf("Eintr\x84ge Hashtabelle: %7ld (default: %7ld)\n", n, static_cast<long>(engine::DEFAULT_TT_ENTRIES));
   const long s = read_number(score_text);
-  score_table_size = static_cast<uint32_t>(s);
-  if (score_table_size < MIN_SCORE_ENTRIES) {
+  engine::set_table_entries(entries, static_cast<uint32_t>(s));
+  if (static_cast<uint32_t>(s) < MIN_SCORE_ENTRIES) {
     std::printf("Wert f\x81r 2. Hashtabelle (%7ld) ist zu klein!!\n", s);
     return false;
   }
-  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", s, static_cast<long>(DEFAULT_SCORE_ENTRIES));
+  std::printf("Eintr\x84ge Scoretabelle:%7ld (default: %7ld)\n", s, static_cast<long>(engine::DEFAULT_SCORE_ENTRIES));
   return true;
 }
 
-int engine_main(int argc, char** argv) {
+// The position of a command-line setboard argument, null when none.
+static const char* command_line_setboard = nullptr;
+
+int start_up(int argc, char** argv) {
   // a file that reaches the size limit fails its writes instead of ending the program
   ignore_file_size_limit();
   one_shot_mode = 0;
-  tt_mask = DEFAULT_TT_ENTRIES - 1;
-  score_table_size = DEFAULT_SCORE_ENTRIES;
-  pawn_table_mask = 32767;
+  engine::set_table_entries(engine::DEFAULT_TT_ENTRIES, engine::DEFAULT_SCORE_ENTRIES);
 
   const char* setboard = argc > 1 && is_setboard_argument(argv[1]) ? argv[1] : nullptr;
+  command_line_setboard = setboard;
   if (setboard == nullptr) {
     if (argc == 3 && !read_validated_sizes(argv[1], argv[2])) {
       std::fflush(stdout);
@@ -89,13 +92,12 @@ int engine_main(int argc, char** argv) {
     }
     if (argc == 4) {
       const long n = read_number(argv[1]), s = read_number(argv[2]);
-      tt_mask = static_cast<uint32_t>(n) - 1;
-      score_table_size = static_cast<uint32_t>(s);
+      engine::set_table_entries(static_cast<uint32_t>(n), static_cast<uint32_t>(s));
       print_table_sizes(n, s);
     }
     if (tt_mask == NOTICE_TRIGGER - 1) {
       // two lines: who wrote the program, then how it may be passed on
-      std::printf("Vornak %s, a chess engine written by the Vornak developers\n", version_text);
+      std::printf("Vornak %s, a chess engine written by %s\n", version_text, engine::ENGINE_AUTHOR);
       std::printf("telluser Vornak %s, a chess engine; free software under the GNU General Public "
                   "License, version 3 or later\n",
                   version_text);
@@ -103,40 +105,28 @@ int engine_main(int argc, char** argv) {
     std::fflush(stdout);
   }
 
-  pending_input[0] = '\0';
-  if (init_engine() != 0) return 1;
   use_xboard_front_end();
-  new_game();
+  if (engine::start() != 0) return 1;
   set_up_signals(on_signal);
+  return KEEP_RUNNING;
+}
 
-  // the default time control
-  moves_per_control = 1;
-  moves_to_go[WHITE] = moves_to_go[BLACK] = 0;
-  clock_in_use = 1;
-  base_seconds = 5;
-  clock_seconds[WHITE] = clock_seconds[BLACK] = 5;
-  elapsed_seconds = 0;
-  EngineMode = 3;
-  increment_seconds = 0;
-
-  if (setboard != nullptr) {
-    if (load_setboard_position(setboard)) {
-      one_shot_mode = 1;
-      std::printf("Hello from VORNAK ONYX v1.0!\n");
-      std::fflush(stdout);
-      search_if_playable(side_to_move, 1);
-    }
-  } else if (first_line_is_uci()) {
-    uci_loop();
-  } else {
-    while (!quit_flag) command_loop();
+bool run_command_line_position() {
+  if (command_line_setboard == nullptr) return false;
+  if (load_setboard_position(command_line_setboard)) {
+    one_shot_mode = 1;
+    std::printf("Hello from VORNAK " VORNAK_EDITION " v" VORNAK_VERSION "!\n");
+    std::fflush(stdout);
+    search_if_playable(side_to_move, THINK_PLAY);
   }
+  return true;
+}
 
-  // clean-up
-  if (book_index_file != nullptr) std::fclose(book_index_file);
-  if (book_data_file != nullptr) std::fclose(book_data_file);
-  if (log_file != nullptr) std::fclose(log_file);
-  book_index_file = book_data_file = log_file = nullptr;
-  free_tables();
-  return 0;
+void reset_shell() {
+  one_shot_mode = 0;
+  protocol_version = 1;
+}
+
+void run_shell() {
+  while (!quit_flag) command_loop();
 }

@@ -1,5 +1,6 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -7,7 +8,6 @@
 #include <string>
 
 #include "board/attack.h"
-#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -21,16 +21,14 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/time_control.h"
-#include "shell/commands.h"
-#include "shell/edit.h"
-#include "shell/input.h"
-#include "shell/move_text.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/position_setup.h"
 #include "engine/settings.h"
 
 namespace {
 
 constexpr int WORD_SIZE = 128;            // words of a command line, cut to 127 characters
-constexpr int32_t INFINITE_SECONDS = 9999999;
 // A UCI line is read whole whatever its length (the position line of a game
 // of 1,000 plies is about 5,000 characters); only a line past this size,
 // which no game needs, is dropped.
@@ -43,7 +41,6 @@ struct UciState {
   bool waits_for_stop;      // go infinite / go ponder: bestmove waits for stop or ponderhit
   bool pondering;           // go ponder, until ponderhit
   bool have_result;         // the think played a move (or had none) and said so
-  bool result_on_board;     // the move the last go found still stands on the board
   bool position_refused;    // the last position command failed: go has no position to search
   bool book_wanted;         // OwnBook is on (the files may still be missing or empty)
   ThinkResult result;       // what it said
@@ -125,7 +122,6 @@ int read_whole_line(std::string& line) {
   return 1;
 }
 
-// --- reports of the search ---
 
 // "cp S" or "mate N" (N in moves, negative when the engine is mated).
 void format_score(int score, char* out, size_t size) {
@@ -190,17 +186,17 @@ void handle_line_during_search(const char* line) {
     send("readyok");
   } else if (!std::strcmp(word, "stop")) {
     uci.waits_for_stop = false;
-    stop_requested = 1;
+    engine::stop();
   } else if (!std::strcmp(word, "ponderhit")) {
     if (!uci.pondering) return;
     // the expected move was played: from now on a normal search on the clock
     uci.pondering = false;
     uci.waits_for_stop = false;
-    if (background_search) ponder_hit_on_clock();
+    if (background_search) engine::ponder_hit();
   } else if (!std::strcmp(word, "quit")) {
     uci.quit = true;
     uci.waits_for_stop = false;
-    stop_requested = 1;
+    engine::stop();
   } else if (!std::strcmp(word, "uci")) {
     print_identity();
   } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register")) {
@@ -221,7 +217,7 @@ void look_at_uci_input() {
     if (read_whole_line(input_line) < 0) {
       uci.quit = true;
       uci.waits_for_stop = false;
-      stop_requested = 1;
+      engine::stop();
       return;
     }
     handle_line_during_search(input_line.c_str());
@@ -231,8 +227,8 @@ void look_at_uci_input() {
 // --- commands ---
 
 void print_identity() {
-  send("id name Vornak ONYX 1.0");
-  send("id author the Vornak developers");
+  send("id name %s", engine::ENGINE_NAME);
+  send("id author %s", engine::ENGINE_AUTHOR);
   char line[LINE_SIZE];
   for (int i = 0; i < SETTING_COUNT; ++i) {
     format_uci_option(SETTINGS[i], line, sizeof line);
@@ -283,13 +279,13 @@ void set_option(const char* arguments) {
     send("info string unknown option %s", option_name);
     return;
   }
-  int value = 0;
-  if (!read_setting_value(*setting, value_text, &value)) {
+  if (engine::set_option(setting->name, value_text) == engine::OptionStatus::bad_value) {
     send("info string bad value for %s: %s", setting->name, value_text);
     return;
   }
-  setting->apply(value);
   if (!std::strcmp(setting->name, "OwnBook")) {
+    int value = 0;
+    read_setting_value(*setting, value_text, &value);
     uci.book_wanted = value != 0;
     check_book_files();
   }
@@ -300,7 +296,6 @@ void record_game_start(const char* start) {
   std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
   uci.game_moves.clear();
   uci.game_move_count = 0;
-  uci.result_on_board = false;
 }
 
 // Adds a move made on the board to the moves since the start.
@@ -308,14 +303,6 @@ void record_game_move(const char* move) {
   uci.game_moves.append(move);
   uci.game_moves.push_back(' ');
   ++uci.game_move_count;
-}
-
-// Drops the last move of the record (the engine's move taken back).
-void drop_last_game_move() {
-  if (uci.game_move_count == 0) return;
-  uci.game_moves.pop_back();
-  uci.game_moves.erase(uci.game_moves.find_last_of(' ') + 1);
-  --uci.game_move_count;
 }
 
 // Interfaces may write the promotion letter in upper case (e7e8Q): a move in
@@ -332,15 +319,12 @@ void lower_promotion_letter(char* move) {
 bool make_moves(const char* list) {
   char move[WORD_SIZE];
   while (next_word(&list, move, sizeof move)) {
-    iteration_depth = 0;
-    ply = 1;
     lower_promotion_letter(move);
     compact_game_record();
-    if (!match_user_move(move)) {
+    if (!engine::play_move(move)) {
       send("info string illegal move %s: the position stays before it", move);
       return false;
     }
-    side_to_move ^= 1;
     record_game_move(move);
   }
   return true;
@@ -364,19 +348,15 @@ const char* moves_after_game_on_board(const char* start, const char* list) {
 // Sets up the start of a game: true, or false with the position unchanged.
 bool set_up_start(const char* start) {
   if (!std::strcmp(start, "startpos")) {
-    reset_board();
-    book_allowed = 1;
+    engine::set_start_position();
   } else {
     const char* reason;
-    if (!set_playable_position(start, &reason)) {
+    if (!engine::set_position(start, &reason)) {
       send("info string illegal position %s%s%s: the position stays as it was", start,
            reason[0] != '\0' ? ": " : "", reason);
       return false;
     }
-    book_allowed = 0;  // a position set up from a FEN plays without the book, as setboard does
   }
-  ponder_move = 0;
-  iteration_depth = 0;
   record_game_start(start);
   return true;
 }
@@ -384,7 +364,7 @@ bool set_up_start(const char* start) {
 // position startpos|fen FEN [moves M1 M2 ...]. A list that continues the game
 // on the board only adds its new moves, so the game record (repetitions, the
 // book's marks) is that of a game played move by move.
-void set_position(const char* arguments) {
+void set_up_position(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   if (!next_word(&cursor, word, sizeof word)) {
@@ -409,7 +389,6 @@ void set_position(const char* arguments) {
   }
   const char* list = !std::strcmp(word, "moves") ? cursor : "";
 
-  uci.result_on_board = false;  // from now on a move of the game the interface gave
   if (const char* rest = moves_after_game_on_board(start, list)) {
     uci.position_refused = !make_moves(rest);
     return;
@@ -417,94 +396,43 @@ void set_position(const char* arguments) {
   uci.position_refused = !set_up_start(start) || !make_moves(list);
 }
 
-// The values of a go command.
-struct GoLimits {
-  // Clocks, increments and movetime as given, a negative value counted as 0
-  // (an interface sends a negative clock after an overrun within its margin);
-  // -1: not given.
-  long long time[2] = {-1, -1};  // wtime, btime in milliseconds
-  long long increment[2] = {0, 0};
-  long long moves_to_go = 0;
-  long long move_time = -1;
-  long long depth = 0;
-  long long nodes = 0;
-  bool infinite = false;
-  bool ponder = false;
-};
-
-long long number_after(const char** cursor) {
+int64_t number_after(const char** cursor) {
   char word[WORD_SIZE];
   if (!next_word(cursor, word, sizeof word)) return 0;
   return std::strtoll(word, nullptr, 10);
 }
 
-long long time_after(const char** cursor) {
-  const long long ms = number_after(cursor);
+// A clock, an increment or a movetime: a negative value counts as 0 (an
+// interface sends a negative clock after an overrun within its margin).
+int64_t time_after(const char** cursor) {
+  const int64_t ms = number_after(cursor);
   return ms < 0 ? 0 : ms;
 }
 
-GoLimits read_go(const char* arguments) {
-  GoLimits limits;
+// The limits of a go command. A search without a clock (infinite, depth,
+// nodes or nothing) is an analysis that no clock stops.
+engine::SearchLimits read_go(const char* arguments) {
+  engine::SearchLimits limits;
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    if (!std::strcmp(word, "wtime")) limits.time[WHITE] = time_after(&cursor);
-    else if (!std::strcmp(word, "btime")) limits.time[BLACK] = time_after(&cursor);
-    else if (!std::strcmp(word, "winc")) limits.increment[WHITE] = time_after(&cursor);
-    else if (!std::strcmp(word, "binc")) limits.increment[BLACK] = time_after(&cursor);
-    else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = number_after(&cursor);
-    else if (!std::strcmp(word, "movetime")) limits.move_time = time_after(&cursor);
-    else if (!std::strcmp(word, "depth")) limits.depth = number_after(&cursor);
-    else if (!std::strcmp(word, "nodes")) limits.nodes = number_after(&cursor);
-    else if (!std::strcmp(word, "infinite")) limits.infinite = true;
+    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = time_after(&cursor);
+    else if (!std::strcmp(word, "winc")) limits.increment_ms[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "binc")) limits.increment_ms[BLACK] = time_after(&cursor);
+    else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = static_cast<int>(number_after(&cursor));
+    // movetime 0 (or less) still asks for a move now: the shortest search
+    else if (!std::strcmp(word, "movetime")) limits.move_time_ms = std::max<int64_t>(time_after(&cursor), 1);
+    else if (!std::strcmp(word, "depth")) limits.depth = static_cast<int>(number_after(&cursor));
+    else if (!std::strcmp(word, "nodes")) {
+      const int64_t nodes = number_after(&cursor);
+      limits.nodes = nodes > 0 ? static_cast<uint64_t>(nodes) : 0;
+    } else if (!std::strcmp(word, "infinite")) limits.infinite = true;
     else if (!std::strcmp(word, "ponder")) limits.ponder = true;
   }
+  // the position stays as the interface set it: a second go searches it again
+  limits.keep_position = true;
   return limits;
-}
-
-int32_t seconds_of(long long ms) {
-  if (ms < 0) return 0;
-  return ms / 1000 > INFINITE_SECONDS ? INFINITE_SECONDS : static_cast<int32_t>(ms / 1000);
-}
-
-// Sets the time control of the engine for one go: the clocks (as time and
-// otim would), n moves per period with movestogo, else the whole game with
-// the increment; movetime as st. Without a clock the search is an analysis
-// (as the analyze command's), ended by stop, depth (as sd) or nodes.
-void apply_limits(const GoLimits& limits, int side) {
-  fixed_move_seconds = 0;
-  fixed_move_ms = 0;
-  depth_limit = static_cast<int16_t>(limits.depth > 0 && limits.depth < MAX_PLY ? limits.depth : 0);
-  node_limit = limits.nodes > 0 ? static_cast<uint64_t>(limits.nodes) : 0;
-  analyze_mode = 0;
-  elapsed_seconds = 0;
-  if (limits.move_time >= 0) {
-    // movetime 0 still asks for a move now: the shortest search
-    clock_in_use = 1;
-    EngineMode = 2;
-    fixed_move_ms = limits.move_time > INFINITE_SECONDS ? INFINITE_SECONDS
-                    : limits.move_time < 1              ? 1
-                                                        : static_cast<int32_t>(limits.move_time);
-    fixed_move_seconds = (fixed_move_ms + 999) / 1000;
-    clock_seconds[WHITE] = clock_seconds[BLACK] = fixed_move_seconds;
-  } else if (limits.time[side] >= 0) {
-    clock_in_use = 1;
-    for (int colour = WHITE; colour <= BLACK; ++colour)
-      clock_seconds[colour] = limits.time[colour] >= 0 ? seconds_of(limits.time[colour]) : seconds_of(limits.time[side]);
-    increment_seconds = seconds_of(limits.increment[side]);
-    if (limits.moves_to_go > 0) {
-      EngineMode = 5;
-      moves_per_control = static_cast<int16_t>(limits.moves_to_go < 1000 ? limits.moves_to_go : 999);
-      moves_to_go[WHITE] = moves_to_go[BLACK] = moves_per_control;
-    } else {
-      EngineMode = 1;
-      moves_per_control = 0;
-    }
-  } else {
-    // infinite, depth, nodes or nothing: an analysis, which no clock stops
-    analyze_mode = 1;
-    clock_in_use = 0;
-  }
 }
 
 // The best move found when the think played none itself (pondering,
@@ -518,8 +446,6 @@ void send_best_move() {
     }
     char best[8];
     std::snprintf(best, sizeof best, "%s", move_text(move_word(r.move.from, r.move.to), r.move.flags));
-    record_game_move(best);
-    uci.result_on_board = true;
     if (ponder_move != 0 && ponder_move == pv[2] && pv[1] == move_word(r.move.from, r.move.to))
       send("bestmove %s ponder %s", best, move_text(pv[2], pv_flags[2]));
     else
@@ -549,48 +475,41 @@ void answer_without_search(const char* why) {
   send("bestmove 0000");
 }
 
+// True when the side to move has a legal move.
+bool has_legal_move() {
+  generate_legal_moves(side_to_move);
+  return ply_first_move[ply] < ply_first_move[ply + 1];
+}
+
 // go ...: one search and exactly one bestmove.
 void go(const char* arguments) {
-  // The search plays its move on the board for the game record of the next
-  // position command; a go that follows without one searches the position
-  // the interface set, not the one after that move.
-  if (uci.result_on_board) {
-    take_back();
-    drop_last_game_move();
-    uci.result_on_board = false;
-  }
-  const GoLimits limits = read_go(arguments);
-  const int side = side_to_move;
-  apply_limits(limits, side);
+  const engine::SearchLimits limits = read_go(arguments);
   uci.go_start_ms = steady_ms();
   uci.searching = true;
   uci.pondering = limits.ponder;
   uci.waits_for_stop = limits.infinite || limits.ponder;
   uci.have_result = false;
-  iteration_depth = 0;
-  ply = 1;
+  // a long game's record is compacted before the search, which needs room
+  compact_game_record();
   if (uci.position_refused) {
     answer_without_search("info string no search: the last position command was refused");
-  } else if (!position_is_playable(side)) {
+  } else if (!position_is_playable(side_to_move)) {
     answer_without_search("info string illegal position: no search");
+  } else if (!has_legal_move()) {
+    // mated or stalemated: the score of the position, then no move
+    answer_without_search(in_check(side_to_move) ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
   } else {
-    clear_impossible_ep_square(side);
-    compact_game_record();
-    generate_legal_moves(side);
-    if (ply_first_move[ply] == ply_first_move[ply + 1]) {
-      // mated or stalemated: the score of the position, then no move
-      answer_without_search(in_check(side) ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
-    } else {
-      think(side, limits.ponder ? THINK_PONDER : THINK_PLAY);
-      if (uci.waits_for_stop) wait_for_stop();
-      send_best_move();
+    if (engine::think(limits.ponder ? engine::ThinkMode::ponder : engine::ThinkMode::play, limits) ==
+        engine::ThinkStatus::unplayable) {
+      send("info string illegal position: no search");
+      uci.have_result = true;
+      uci.result = ThinkResult{};
     }
+    if (uci.waits_for_stop) wait_for_stop();
+    send_best_move();
   }
   uci.searching = false;
   uci.pondering = false;
-  analyze_mode = 0;
-  node_limit = 0;
-  fixed_move_ms = 0;
   // the lines kept during the search, in the order they came
   while (!uci.quit && !uci.held_lines.empty()) {
     const size_t end = uci.held_lines.find('\n');
@@ -613,7 +532,7 @@ void wait_for_stop() {
 }
 
 void new_uci_game() {
-  new_game();
+  engine::new_game();
   record_game_start("startpos");
   uci.position_refused = false;
   check_book_files();
@@ -631,7 +550,7 @@ const UciCommand COMMANDS[] = {
     {"isready", [](const char*) { send("readyok"); }},             // everything before is done
     {"setoption", set_option},                                      // setoption name N [value V]
     {"ucinewgame", [](const char*) { new_uci_game(); }},           // a new game follows
-    {"position", set_position},                                     // position startpos|fen F [moves ...]
+    {"position", set_up_position},                                   // position startpos|fen F [moves ...]
     {"go", go},                                                     // go [limits]
     {"stop", [](const char*) {}},                                   // no search runs: nothing to stop
     {"ponderhit", [](const char*) {}},                              // likewise
@@ -662,8 +581,8 @@ bool first_line_is_uci() {
 }
 
 void uci_loop() {
-  front_end = FrontEnd{report_thinking, report_result, look_at_uci_input};
-  user_message_word = "info string";
+  engine::set_front_end(FrontEnd{report_thinking, report_result, look_at_uci_input});
+  engine::set_user_message_word("info string");
   uci = UciState{};
   uci.book_wanted = book_enabled != 0;
   record_game_start("startpos");

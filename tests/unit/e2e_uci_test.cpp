@@ -186,6 +186,23 @@ TEST_F(Uci, PositionsContinueTheGameOnTheBoard) {
   EXPECT_EQ(count("Black: g8f8\n"), 1) << log;
 }
 
+TEST_F(Uci, GoLeavesThePositionAsTheInterfaceSetIt) {
+  // a second go without a position searches the same position: both answers
+  // are black moves (the search's move is never left on the board)
+  engine_.send("position startpos moves e2e4");
+  for (int go = 0; go < 2; ++go) {
+    engine_.send("go movetime 200");
+    const std::string move = best_move();
+    ASSERT_TRUE(is_move_text(move)) << move;
+    EXPECT_TRUE(move[1] == '7' || move[1] == '8') << "go " << go + 1 << ": a black move: " << move;
+  }
+  // and the game's record still continues from there
+  engine_.send("position startpos moves e2e4 e7e5");
+  engine_.send("go depth 3");
+  const std::string white = best_move();
+  EXPECT_TRUE(white[1] == '1' || white[1] == '2') << "a white move: " << white;
+}
+
 TEST_F(Uci, MateScoresInMovesForBothSides) {
   engine_.send("position fen 7k/8/6K1/8/8/8/8/R7 w - - 0 1");
   engine_.send("go depth 5");

@@ -1,0 +1,228 @@
+// Time management in milliseconds: the plan for increments and short clocks,
+// fixed times per move, the hard limit in the early iterations, node limits,
+// the clocks kept after a move and the interface's lag.
+#include "board/movegen.h"
+#include "eval/evaluate.h"
+#include "search/front_end.h"
+#include "search/root.h"
+#include "search/time_control.h"
+#include "search_test_fixture.h"
+
+namespace search_test {
+namespace {
+
+class MillisecondTime : public SearchTest {
+ protected:
+  void SetUp() override {
+    SearchTest::SetUp();
+    time_control = TimeControl{};
+  }
+  void TearDown() override {
+    time_control = TimeControl{};
+    clock_in_use = 0;
+    SearchTest::TearDown();
+  }
+  // A clock of ms for both sides, an increment, and a level.
+  void clocks(uint8_t mode, int64_t mine, int64_t theirs, int64_t increment, int16_t to_go = 0) {
+    EngineMode = mode;
+    moves_per_control = to_go;
+    moves_to_go[WHITE] = moves_to_go[BLACK] = to_go;
+    set_clock_ms(WHITE, mine);
+    set_clock_ms(BLACK, theirs);
+    set_increment_ms(increment);
+  }
+};
+
+TEST_F(MillisecondTime, IncrementsAndShortClocksArePlannedInMilliseconds) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int64_t clock, increment;
+    int16_t to_go;
+    uint8_t ms;  // the millisecond plan decides
+    int64_t target, limit, hard;
+    int32_t whole_seconds;  // the whole-second plan's target, logged and kept as it was
+  };
+  const Case cases[] = {
+      // a 25th of the clock plus 4/5 of the increment; the reserve three times that, within the hard limit
+      {"5 s + 50 ms", 1, 5000, 50, 0, 1, 240, 960, 5000 - 250 - 10 * 150, 0},
+      {"15 s + 3 s", 1, 15000, 3000, 0, 1, 3000, 10500, 15000 - 750, 0},
+      {"1 s + 10 ms", 1, 1000, 10, 0, 1, 48, 192, 1000 - 100 - 500, 0},
+      {"300 ms: still a plan", 1, 300, 0, 0, 1, 12, 48, 300 - 100 - 150, 0},
+      {"100 ms: nothing beyond the first iteration", 1, 100, 0, 0, 1, 0, 0, 0, 0},
+      {"29 s without increment", 1, 29000, 0, 0, 1, 1160, 4640, 29000 - 1000 - 2000, 1},
+      {"60 s + 1 s", 1, 60000, 1000, 0, 1, 3200, 12800, 60000 - 1000 - 10 * 0, 2},
+      {"10 moves in 20 s", 5, 20000, 0, 10, 1, 2000, 8000, 20000 - 1000 - 9 * 200, 2},
+      {"last move of the period, 8 s", 5, 8000, 0, 1, 1, 4000, 4000, 8000 - 400, 4},
+      // the whole-second plan where it was made for
+      {"60 s without increment", 1, 60000, 0, 0, 0, 0, 0, 60000 - 1000 - 2000, 2},
+      {"40 moves in 5 minutes", 5, 300000, 0, 40, 0, 0, 0, 300000 - 1000 - 39 * 200, 7},
+  };
+  game_phase = 2;
+  for (const Case& c : cases) {
+    clocks(c.mode, c.clock, c.clock, c.increment, c.to_go);
+    allocate_time(WHITE);
+    EXPECT_EQ(ms_plan, c.ms) << c.what;
+    EXPECT_EQ(hard_limit_ms(WHITE), c.hard) << c.what;
+    EXPECT_EQ(target_time, c.whole_seconds) << c.what;
+    if (!c.ms) continue;
+    EXPECT_EQ(target_ms, c.target) << c.what;
+    EXPECT_EQ(max_ms, c.limit) << c.what;
+    EXPECT_EQ(target_ms + extra_ms, max_ms) << c.what;
+  }
+}
+
+TEST_F(MillisecondTime, AClockHoldingMoreThanAFewHundredMillisecondsIsNeverPlannedAtZero) {
+  for (const int64_t increment : {0, 10, 50, 1000}) {
+    for (int64_t clock = 250; clock < 30000; clock += clock / 8) {
+      clocks(1, clock, clock, increment);
+      allocate_time(WHITE);
+      EXPECT_GT(target_ms, 0) << clock << " + " << increment;
+      EXPECT_LE(max_ms, hard_limit_ms(WHITE)) << clock << " + " << increment;
+      EXPECT_LT(hard_limit_ms(WHITE), clock) << clock << " + " << increment;
+    }
+  }
+}
+
+TEST_F(MillisecondTime, AFixedTimePerMoveIsUsedToItsMarginWithoutEarlyStops) {
+  EngineMode = 2;
+  max_iteration_depth = MAX_PLY;
+  fixed_move_ms = 1000;  // UCI movetime 1000
+  fixed_move_seconds = 1;
+  allocate_time(WHITE);
+  EXPECT_EQ(ms_plan, 1);
+  EXPECT_EQ(target_ms, 990);
+  EXPECT_EQ(max_ms, 990);
+  EXPECT_EQ(stoppable_from, 2);
+  iteration_depth = 8;
+  EXPECT_FALSE(iteration_end_stop(50, 50, 50, true)) << "a steady score does not end a fixed time";
+  EXPECT_TRUE(iteration_end_stop(9995, 50, 50, true)) << "a mate does";
+  fixed_move_ms = 0;
+  fixed_move_seconds = 3;  // xboard st 3: at most 3 s
+  allocate_time(WHITE);
+  EXPECT_EQ(target_ms, 3000 - 150);
+  EXPECT_EQ(target_time, 3);
+}
+
+TEST_F(MillisecondTime, TheIterationEndRuleAndTheExtensionWorkOnTheMillisecondPlan) {
+  clocks(1, 5000, 5000, 50);
+  allocate_time(WHITE);
+  ASSERT_EQ(target_ms, 240);
+  max_iteration_depth = MAX_PLY;
+  iteration_depth = 6;
+  time_control.search_start_ms = steady_ms() - 100;  // 100 ms of a 240 ms target used
+  EXPECT_FALSE(iteration_end_stop(50, 50, 50, true));
+  time_control.search_start_ms = steady_ms() - 200;  // past 70%, a steady score
+  EXPECT_TRUE(iteration_end_stop(50, 50, 50, true));
+  EXPECT_FALSE(iteration_end_stop(-100, -60, -20, false)) << "a falling score earns a fifth of the reserve";
+  EXPECT_EQ(target_ms, 240 + 720 / 5);
+  EXPECT_FALSE(time_is_up());
+  time_control.search_start_ms = steady_ms() - 400;
+  EXPECT_TRUE(time_is_up());
+  time_extension = 1;
+  EXPECT_FALSE(time_is_up()) << "an extension runs on to the limit";
+  time_control.search_start_ms = steady_ms() - 960;
+  EXPECT_TRUE(time_is_up());
+  time_extension = 0;
+}
+
+// The whole-second plan never stops iterations 1 to 3; on a short clock a
+// crowded position would overrun the clock in them.
+TEST_F(MillisecondTime, TheEarlyIterationsStopOnAShortClockAndRunWholeOnALongOne) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int64_t clock, increment;
+    uint64_t nodes;
+    int8_t first;
+  };
+  const Case cases[] = {
+      {"5 s + 50 ms", 1, 5000, 50, 0, 2},
+      {"60 s, no increment", 1, 60000, 0, 0, 4},
+      {"40 moves in 5 minutes", 5, 300000, 0, 0, 4},
+      {"one move in 10 s: the hard limit is short", 2, 10000, 0, 0, 2},
+      {"a node limit", 1, 60000, 0, 1000, 2},
+  };
+  for (const Case& c : cases) {
+    clocks(c.mode, c.clock, c.clock, c.increment, c.mode == 5 ? 40 : 0);
+    node_limit = c.nodes;
+    allocate_time(WHITE);
+    EXPECT_EQ(stoppable_from, c.first) << c.what;
+  }
+  node_limit = 0;
+}
+
+// On a clock of 100 ms (or one already overrun) the search ends at the first
+// poll after iteration 1, with a legal move.
+TEST_F(MillisecondTime, AnAlmostEmptyClockEndsTheSearchAfterTheFirstIteration) {
+  for (const int64_t clock : {100, -50}) {
+    set_up("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9");
+    clocks(1, clock, 1000, 100);
+    max_iteration_depth = MAX_PLY;
+    think(WHITE, THINK_PLAY);
+    EXPECT_EQ(hard_limit_ms(WHITE), 0) << clock;
+    EXPECT_LT(node_count, 3 * POLL_INTERVAL) << clock;
+    EXPECT_EQ(side_to_move, BLACK) << clock << ": a move was played";
+  }
+}
+
+TEST_F(MillisecondTime, ANodeLimitHoldsFromTheSecondIterationAndTakesSixtyFourBits) {
+  set_up("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9");
+  clock_in_use = 0;
+  analyze_mode = 1;
+  max_iteration_depth = MAX_PLY;
+  node_limit = 30000;
+  think(WHITE, THINK_PLAY);
+  EXPECT_GE(node_count, 30000u);
+  EXPECT_LE(node_count, 30000u + 300u) << "within 1%";
+
+  node_limit = (uint64_t{1} << 32) + 100;  // not 100
+  depth_limit = 4;
+  think(WHITE, THINK_PLAY);
+  EXPECT_GT(node_count, 1000u) << "the limit was cut to 32 bits";
+  depth_limit = 0;
+  node_limit = 0;
+  analyze_mode = 0;
+}
+
+TEST_F(MillisecondTime, TheClockIsKeptInMillisecondsAndTheLagMeasured) {
+  clocks(1, 5000, 5000, 50);
+  moves_to_go[WHITE] = 2;
+  time_control.elapsed_ms = 1234;
+  elapsed_seconds = 1;
+  keep_clocks(WHITE);
+  EXPECT_EQ(clock_ms_of(WHITE), 5000 - 1234 + 50);
+  EXPECT_EQ(clock_seconds[WHITE], 3);
+  const int64_t before = hard_limit_ms(WHITE);
+  set_clock_ms(WHITE, 5000 - 1234 + 50 - 30);  // the interface charged 30 ms more
+  EXPECT_EQ(time_control.lag_ms, 30);
+  EXPECT_EQ(before, 3816 - 190 - 1500);
+  EXPECT_EQ(hard_limit_ms(WHITE), 3786 - 189 - 2 * 30 - 1500) << "the margin grows by twice the lag";
+  set_clock_ms(WHITE, 2000);  // a second report after one move is no sample
+  EXPECT_EQ(time_control.lag_ms, 30);
+
+  // whole seconds written on their own count as such
+  clock_seconds[BLACK] = 7;
+  EXPECT_EQ(clock_ms_of(BLACK), 7000);
+  set_clock_ms(BLACK, 7400);
+  EXPECT_EQ(clock_ms_of(BLACK), 7400);
+  EXPECT_EQ(clock_seconds[BLACK], 7);
+  set_clock_ms(BLACK, -2500);  // xboard's otim -250: kept, planned as 0
+  EXPECT_EQ(clock_seconds[BLACK], -2);
+}
+
+TEST_F(MillisecondTime, APonderHitStartsTheMillisecondPlanAfresh) {
+  clocks(1, 5000, 5000, 50);
+  background_search = 1;
+  allocate_time(WHITE);
+  time_control.search_start_ms = steady_ms() - 3000;  // pondered 3 s
+  engine_side = WHITE;
+  ponder_hit_on_clock();
+  EXPECT_EQ(background_search, 0);
+  EXPECT_GE(target_ms, 240 + 3000);
+  EXPECT_LT(target_ms, 240 + 3000 + 1000);
+  EXPECT_FALSE(time_is_up());
+}
+
+}  // namespace
+}  // namespace search_test
