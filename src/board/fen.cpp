@@ -127,6 +127,7 @@ bool set_position_from_fen(const char* fen, const char** error) {
   ep_square = static_cast<uint8_t>(ep);
   side_to_move = static_cast<uint8_t>(side);
   game_ply = 0;
+  game_plies_dropped = 0;
   last_irreversible_ply = static_cast<int16_t>(-halfmove);
   last_to_square = NO_SQUARE;
   std::memset(piece_type_count, 0, sizeof piece_type_count);

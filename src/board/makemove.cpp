@@ -1,5 +1,6 @@
 #include "board/makemove.h"
 
+#include <algorithm>
 #include <cassert>
 
 #include "board/attack.h"
@@ -10,6 +11,7 @@ PER_THREAD GameRecord game_record[GAME_RECORD_SIZE];
 PER_THREAD int16_t game_ply;
 PER_THREAD int16_t last_irreversible_ply;
 PER_THREAD uint8_t last_to_square = NO_SQUARE;
+PER_THREAD int32_t game_plies_dropped;
 
 namespace {
 
@@ -429,4 +431,23 @@ void take_back() {
   const int mover = color_board[entry.to];
   unmake_move(mover, entry);
   side_to_move ^= 1;
+}
+
+bool compact_game_record() {
+  if (game_ply < GAME_RECORD_SIZE - GAME_RECORD_SEARCH_ROOM) return false;
+  const int shift = game_ply - GAME_RECORD_KEPT;
+  // Record k becomes record k - shift. Plies of the last irreversible move
+  // before the kept records only matter through game_ply - last_irreversible_ply
+  // > 99, so they are held at a floor that keeps that true and never wraps.
+  auto moved = [shift](int irreversible) {
+    return static_cast<int16_t>(std::max(irreversible - shift, -2 * GAME_RECORD_KEPT));
+  };
+  for (int k = 1; k <= GAME_RECORD_KEPT; ++k) {
+    game_record[k] = game_record[k + shift];
+    game_record[k].prev_last_irreversible = moved(game_record[k].prev_last_irreversible);
+  }
+  game_ply = static_cast<int16_t>(GAME_RECORD_KEPT);
+  last_irreversible_ply = moved(last_irreversible_ply);
+  game_plies_dropped += shift;
+  return true;
 }

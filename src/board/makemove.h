@@ -5,6 +5,15 @@
 #include "board/per_thread.h"
 
 constexpr int GAME_RECORD_SIZE = 449;
+// A game that comes within this many records of the end of the record is
+// compacted (compact_game_record) down to its last GAME_RECORD_KEPT moves:
+// room for the deepest search line and then some.
+constexpr int GAME_RECORD_SEARCH_ROOM = 2 * 48 + 8;
+// Moves kept by a compaction: the fifty-move rule and repetitions look back
+// at most 100 plies (a longer stretch is a draw whatever it holds); the rest
+// lets the recent moves be taken back.
+constexpr int GAME_RECORD_KEPT = 160;
+
 
 struct GameRecord {
   uint16_t move;                   // from * 64 + to
@@ -22,6 +31,8 @@ extern PER_THREAD GameRecord game_record[GAME_RECORD_SIZE];  // [game_ply]: one 
 extern PER_THREAD int16_t game_ply;                          // half-moves made since new_game
 extern PER_THREAD int16_t last_irreversible_ply;             // game_ply of the last capture or pawn move
 extern PER_THREAD uint8_t last_to_square;                    // to-square of the last move made, 255 for none
+extern PER_THREAD int32_t game_plies_dropped;                // half-moves compacted out of the record: the
+                                                             // game's ply is game_plies_dropped + game_ply
 
 void make_move(int side, const MoveEntry& entry);
 void unmake_move(int side, const MoveEntry& entry);
@@ -36,3 +47,8 @@ bool king_attacked_after(int colour, const MoveEntry& entry);
 void take_back();
 // True while another record fits: callers refuse a move when it is false.
 inline bool game_record_has_room() { return game_ply + 1 < GAME_RECORD_SIZE; }
+// Called between moves of a game (never inside a search): when the record is
+// within GAME_RECORD_SEARCH_ROOM of its end, drops all but its last
+// GAME_RECORD_KEPT moves, so a game of any length keeps playing with
+// repetitions and the fifty-move rule intact. Returns true when it compacted.
+bool compact_game_record();

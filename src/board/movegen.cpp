@@ -9,7 +9,7 @@
 PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];
 PER_THREAD uint16_t ply_first_move[PLY_SLOTS + 1];
 PER_THREAD int8_t ply = 1;
-PER_THREAD uint32_t node_count;
+PER_THREAD uint64_t node_count;
 PER_THREAD uint16_t hash_move;
 PER_THREAD uint16_t mate_killer[PLY_SLOTS];
 PER_THREAD uint16_t killer1[PLY_SLOTS];

@@ -14,7 +14,7 @@ constexpr int MAX_MOVES_PER_PLY = 256;
 
 extern PER_THREAD MoveEntry move_stack[MOVE_STACK_SIZE];  // the move lists of all plies
 extern PER_THREAD int8_t ply;                             // current search ply, the root is 1
-extern PER_THREAD uint32_t node_count;                    // nodes searched (and legality tests made)
+extern PER_THREAD uint64_t node_count;                    // nodes searched (and legality tests made)
 
 // --- ordering state read by generation, kept by the search ---
 extern PER_THREAD uint16_t hash_move;                 // move word of the TranspositionTable hit, 0 none

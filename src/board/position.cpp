@@ -141,6 +141,7 @@ void reset_board() {
   std::memset(moved_count, 0, sizeof moved_count);
   castled[WHITE] = castled[BLACK] = 0;
   game_ply = 0;
+  game_plies_dropped = 0;
   last_irreversible_ply = 0;
   side_to_move = WHITE;
   node_count = 0;
@@ -244,6 +245,7 @@ const StateBlock position_state[] = {
     {castled, sizeof castled},
     {&side_to_move, sizeof side_to_move},
     {&game_ply, sizeof game_ply},
+    {&game_plies_dropped, sizeof game_plies_dropped},
     {&last_irreversible_ply, sizeof last_irreversible_ply},
     {&last_to_square, sizeof last_to_square},
 };

@@ -33,7 +33,8 @@ void flush_log() {
 }
 
 void log_elapsed_time() {
-  const unsigned long nodes = node_count;
-  const unsigned long nps = elapsed_seconds > 0 ? nodes / static_cast<unsigned long>(elapsed_seconds) : nodes;
-  write_log("Elapsed time: %ld seconds, nodes: %9lu (nps: %6lu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
+  const unsigned long long nodes = node_count;
+  const unsigned long long nps =
+      elapsed_seconds > 0 ? nodes / static_cast<unsigned long long>(elapsed_seconds) : nodes;
+  write_log("Elapsed time: %ld seconds, nodes: %9llu (nps: %6llu)\n", static_cast<long>(elapsed_seconds), nodes, nps);
 }

@@ -25,7 +25,7 @@ uint16_t ponder_move;
 uint8_t background_search;
 uint8_t stop_requested;
 PER_THREAD uint8_t abort_search;
-PER_THREAD uint32_t next_poll_nodes;
+PER_THREAD uint64_t next_poll_nodes;
 PER_THREAD uint16_t pv[PLY_SLOTS];
 PER_THREAD uint16_t pv_flags[PLY_SLOTS];
 PER_THREAD int16_t legal_count;

@@ -24,7 +24,7 @@ extern uint16_t ponder_move;      // move word the engine expects next, 0 none
 extern uint8_t background_search;  // the search ponders or analyses: no clock stops it
 extern uint8_t stop_requested;     // input asks the running search to stop
 extern PER_THREAD uint8_t abort_search;       // the search unwinds at once
-extern PER_THREAD uint32_t next_poll_nodes;   // node_count at which the search polls next
+extern PER_THREAD uint64_t next_poll_nodes;   // node_count at which the search polls next
 
 extern PER_THREAD uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
 extern PER_THREAD uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move

@@ -71,7 +71,7 @@ void poll(int null_kind) {
   if (stoppable_from < 4) next_poll_nodes = std::min(next_poll_nodes, node_count + SHORT_POLL_INTERVAL);
   if (node_limit != 0) {
     if (iteration_depth >= stoppable_from && node_count >= node_limit) abort_search = 1;
-    if (node_limit < next_poll_nodes) next_poll_nodes = static_cast<uint32_t>(node_limit);
+    if (node_limit < next_poll_nodes) next_poll_nodes = node_limit;
   }
 }
 

@@ -1,10 +1,13 @@
 #include "uci/uci.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "board/attack.h"
 #include "board/makemove.h"
 #include "board/movegen.h"
 #include "board/notation.h"
@@ -21,11 +24,16 @@
 #include "search/time_control.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/position_setup.h"
 #include "engine/settings.h"
 
 namespace {
 
 constexpr int WORD_SIZE = 128;            // words of a command line, cut to 127 characters
+// A UCI line is read whole whatever its length (the position line of a game
+// of 1,000 plies is about 5,000 characters); only a line past this size,
+// which no game needs, is dropped.
+constexpr size_t UCI_LINE_LIMIT = 1 << 20;
 
 // --- the state of the dialogue ---
 struct UciState {
@@ -33,19 +41,25 @@ struct UciState {
   bool searching;           // a go is being answered
   bool waits_for_stop;      // go infinite / go ponder: bestmove waits for stop or ponderhit
   bool pondering;           // go ponder, until ponderhit
-  bool line_held_back;      // a command sent during a search waits for its end
   bool have_result;         // the think played a move (or had none) and said so
+  bool position_refused;    // the last position command failed: go has no position to search
+  bool book_wanted;         // OwnBook is on (the files may still be missing or empty)
   ThinkResult result;       // what it said
   int64_t go_start_ms;      // steady clock when go arrived
   char game_start[LINE_SIZE];  // "startpos" or the FEN of the game on the board
-  // The moves made on the board since that start, as they were given: fixed
-  // tables rather than strings, so that a position command allocates nothing.
-  char game_moves[GAME_RECORD_SIZE][WORD_SIZE];
+  // The moves made on the board since that start, as they were given, each
+  // followed by a blank. Strings that keep their capacity: after the longest
+  // game so far a position command allocates nothing.
+  std::string game_moves;
   int game_move_count;
+  // setoption, position and ucinewgame lines sent during a search, each
+  // followed by a line feed: they act once the search has ended.
+  std::string held_lines;
 };
 UciState uci;
 
-char input_line[LINE_SIZE];
+std::string input_line;
+std::string held_line;  // one of the held lines being handled
 
 // Prints one line to the interface (and to the log).
 void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -80,7 +94,35 @@ const char* move_text(uint16_t word, uint32_t flags) {
   return move_texts.coordinate;
 }
 
-// --- reports of the search ---
+// Reads one line whole, of any length (standard input through the shell's
+// pending buffer): 1, or -1 at the end of input (a last line without its line
+// feed is dropped, as the shell's read_line drops it). A carriage return
+// counts as a blank.
+int read_whole_line(std::string& line) {
+  line.clear();
+  bool too_long = false;
+  for (;;) {
+    const char* line_feed = std::strchr(pending_input, '\n');
+    const size_t length = line_feed != nullptr ? static_cast<size_t>(line_feed - pending_input) : std::strlen(pending_input);
+    if (line.size() + length > UCI_LINE_LIMIT) too_long = true;
+    if (!too_long) line.append(pending_input, length);
+    const size_t taken = length + (line_feed != nullptr ? 1 : 0);
+    std::memmove(pending_input, pending_input + taken, std::strlen(pending_input + taken) + 1);
+    if (line_feed != nullptr) break;
+    if (!fill_input()) {
+      line.clear();
+      return -1;
+    }
+  }
+  if (too_long) {
+    line.clear();
+    send("info string line longer than %zu bytes: it is dropped", UCI_LINE_LIMIT);
+  }
+  for (char& c : line)
+    if (c == '\r') c = ' ';
+  return 1;
+}
+
 
 // "cp S" or "mate N" (N in moves, negative when the engine is mated).
 void format_score(int score, char* out, size_t size) {
@@ -130,10 +172,13 @@ void report_result(const ThinkResult& result) {
 
 // --- input during a search ---
 
-void hold_back_line(const char* line);
+void print_identity();
 
-// The commands a search answers at once; any other line ends the search and
-// waits for its end.
+// During a search only stop, ponderhit, isready and quit act on it. Every
+// other line is answered as at rest where that cannot disturb the search
+// (uci, debug, register, unknown commands), and setoption, position and
+// ucinewgame are kept until the search ends: none of them ends the search, so
+// that a stray line never brings an unrequested bestmove.
 void handle_line_during_search(const char* line) {
   char word[WORD_SIZE];
   const char* cursor = line;
@@ -153,31 +198,31 @@ void handle_line_during_search(const char* line) {
     uci.quit = true;
     uci.waits_for_stop = false;
     engine::stop();
-  } else if (!std::strcmp(word, "debug")) {
+  } else if (!std::strcmp(word, "uci")) {
+    print_identity();
+  } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register")) {
+  } else if (!std::strcmp(word, "setoption") || !std::strcmp(word, "position") || !std::strcmp(word, "ucinewgame")) {
+    uci.held_lines.append(line);
+    uci.held_lines.push_back('\n');
+  } else if (!std::strcmp(word, "go")) {
+    send("info string go during a search: ignored");
   } else {
-    hold_back_line(line);
-    uci.waits_for_stop = false;
-    engine::stop();
+    send("info string unknown command %s", line);
   }
 }
 
 // Lines are read only once whole: the search must not stand still waiting
 // for the rest of a line that has not arrived.
 void look_at_uci_input() {
-  while (!uci.line_held_back && !uci.quit && whole_line_waiting()) {
-    if (read_line(input_line, sizeof input_line) < 0) {
+  while (!uci.quit && whole_line_waiting()) {
+    if (read_whole_line(input_line) < 0) {
       uci.quit = true;
       uci.waits_for_stop = false;
       engine::stop();
       return;
     }
-    handle_line_during_search(input_line);
+    handle_line_during_search(input_line.c_str());
   }
-}
-
-// The line is read again after the search, before anything that came later.
-void hold_back_line(const char* line) {
-  if (put_line_first(line)) uci.line_held_back = true;
 }
 
 // --- commands ---
@@ -193,62 +238,90 @@ void print_identity() {
   send("uciok");
 }
 
-// Copies the first length characters of text, at most LINE_SIZE - 1 of them,
-// into copy (LINE_SIZE long) without the blanks at their end.
-void copy_trimmed(char* copy, const char* text, size_t length) {
-  if (length > LINE_SIZE - 1) length = LINE_SIZE - 1;
-  while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) --length;
-  std::memcpy(copy, text, length);
-  copy[length] = '\0';
+// Joins the words at *cursor up to the word stop (not taken) or the end into
+// out (LINE_SIZE long) with single blanks; *cursor is left after stop.
+void join_words_until(const char** cursor, const char* stop, char* out) {
+  out[0] = '\0';
+  size_t used = 0;
+  char word[WORD_SIZE];
+  while (next_word(cursor, word, sizeof word)) {
+    if (stop != nullptr && !std::strcmp(word, stop)) return;
+    used += std::snprintf(out + used, used < LINE_SIZE ? LINE_SIZE - used : 0, "%s%s", used > 0 ? " " : "", word);
+    if (used >= LINE_SIZE) used = LINE_SIZE - 1;
+  }
 }
 
-// setoption name NAME [value VALUE]: NAME and VALUE may hold blanks.
+// Says so when OwnBook is on and the book cannot give a move: its files are
+// missing or unreadable (the book is then off) or empty.
+void check_book_files() {
+  if (!uci.book_wanted) return;
+  if (!book_enabled)
+    send("info string OwnBook: book.dat and book.ind cannot be read: the engine plays without a book");
+  else if (book_index_entries == 0)
+    send("info string OwnBook: book.dat and book.ind are empty: the engine plays without a book");
+}
+
+// setoption name NAME [value VALUE]: NAME and VALUE may hold blanks; words
+// are separated by any run of blanks and tabs, and a button takes an empty
+// value ("setoption name Clear Hash value").
 void set_option(const char* arguments) {
-  const char* name = std::strstr(arguments, "name ");
-  if (name == nullptr) {
+  const char* cursor = arguments;
+  char word[WORD_SIZE];
+  if (!next_word(&cursor, word, sizeof word) || std::strcmp(word, "name") != 0) {
     send("info string setoption without a name");
     return;
   }
-  name += 5;
-  name += std::strspn(name, " \t");
-  const char* value_at = std::strstr(name, " value ");
   char option_name[LINE_SIZE];
-  copy_trimmed(option_name, name, value_at != nullptr ? static_cast<size_t>(value_at - name) : std::strlen(name));
-  char value_text[LINE_SIZE] = "";
-  if (value_at != nullptr) {
-    const char* v = value_at + 7;
-    v += std::strspn(v, " \t");
-    copy_trimmed(value_text, v, std::strlen(v));
+  char value_text[LINE_SIZE];
+  join_words_until(&cursor, "value", option_name);
+  join_words_until(&cursor, nullptr, value_text);
+  const Setting* setting = find_setting(option_name);
+  if (setting == nullptr) {
+    send("info string unknown option %s", option_name);
+    return;
   }
-  switch (engine::set_option(option_name, value_text)) {
-    case engine::OptionStatus::applied:
-      break;
-    case engine::OptionStatus::unknown_name:
-      send("info string unknown option %s", option_name);
-      break;
-    case engine::OptionStatus::bad_value:
-      send("info string bad value for %s: %s", find_setting(option_name)->name, value_text);
-      break;
+  if (engine::set_option(setting->name, value_text) == engine::OptionStatus::bad_value) {
+    send("info string bad value for %s: %s", setting->name, value_text);
+    return;
+  }
+  if (!std::strcmp(setting->name, "OwnBook")) {
+    int value = 0;
+    read_setting_value(*setting, value_text, &value);
+    uci.book_wanted = value != 0;
+    check_book_files();
   }
 }
 
 // A new game record: its start, no moves yet.
 void record_game_start(const char* start) {
   std::snprintf(uci.game_start, sizeof uci.game_start, "%s", start);
+  uci.game_moves.clear();
   uci.game_move_count = 0;
 }
 
 // Adds a move made on the board to the moves since the start.
 void record_game_move(const char* move) {
-  if (uci.game_move_count < GAME_RECORD_SIZE)
-    std::snprintf(uci.game_moves[uci.game_move_count++], WORD_SIZE, "%s", move);
+  uci.game_moves.append(move);
+  uci.game_moves.push_back(' ');
+  ++uci.game_move_count;
+}
+
+// Interfaces may write the promotion letter in upper case (e7e8Q): a move in
+// coordinates gets it in lower case, as the engine's move texts have it.
+void lower_promotion_letter(char* move) {
+  const auto square = [](const char* at) { return at[0] >= 'a' && at[0] <= 'h' && at[1] >= '1' && at[1] <= '8'; };
+  if (std::strlen(move) == 5 && square(move) && square(move + 2) && std::strchr("QRBN", move[4]) != nullptr)
+    move[4] = static_cast<char>(move[4] - 'A' + 'a');
 }
 
 // Makes the moves of the blank-separated list; false (after saying which one)
-// at the first that cannot be played, the moves before it stay made.
+// at the first that cannot be played, the moves before it stay made. The
+// game record is compacted as it fills, so a game of any length fits.
 bool make_moves(const char* list) {
   char move[WORD_SIZE];
   while (next_word(&list, move, sizeof move)) {
+    lower_promotion_letter(move);
+    compact_game_record();
     if (!engine::play_move(move)) {
       send("info string illegal move %s: the position stays before it", move);
       return false;
@@ -261,10 +334,15 @@ bool make_moves(const char* list) {
 // The list with the moves already on the board skipped, when it continues
 // the game on the board from the same start; nullptr when it does not.
 const char* moves_after_game_on_board(const char* start, const char* list) {
-  if (std::strcmp(start, uci.game_start) != 0 || game_ply != uci.game_move_count) return nullptr;
-  char move[WORD_SIZE];
-  for (int i = 0; i < uci.game_move_count; ++i)
-    if (!next_word(&list, move, sizeof move) || std::strcmp(move, uci.game_moves[i]) != 0) return nullptr;
+  if (std::strcmp(start, uci.game_start) != 0 || game_plies_dropped + game_ply != uci.game_move_count)
+    return nullptr;
+  const char* recorded = uci.game_moves.c_str();
+  char move[WORD_SIZE], made[WORD_SIZE];
+  for (int i = 0; i < uci.game_move_count; ++i) {
+    if (!next_word(&list, move, sizeof move) || !next_word(&recorded, made, sizeof made)) return nullptr;
+    lower_promotion_letter(move);
+    if (std::strcmp(move, made) != 0) return nullptr;
+  }
   return list;
 }
 
@@ -292,6 +370,7 @@ void set_up_position(const char* arguments) {
   char word[WORD_SIZE];
   if (!next_word(&cursor, word, sizeof word)) {
     send("info string position without startpos or fen");
+    uci.position_refused = true;
     return;
   }
   // the FEN's words joined by single blanks: never longer than the line
@@ -306,21 +385,29 @@ void set_up_position(const char* arguments) {
     if (std::strcmp(word, "moves") != 0) word[0] = '\0';
   } else {
     send("info string position without startpos or fen: %s", word);
+    uci.position_refused = true;
     return;
   }
   const char* list = !std::strcmp(word, "moves") ? cursor : "";
 
   if (const char* rest = moves_after_game_on_board(start, list)) {
-    make_moves(rest);
+    uci.position_refused = !make_moves(rest);
     return;
   }
-  if (set_up_start(start)) make_moves(list);
+  uci.position_refused = !set_up_start(start) || !make_moves(list);
 }
 
 int64_t number_after(const char** cursor) {
   char word[WORD_SIZE];
   if (!next_word(cursor, word, sizeof word)) return 0;
   return std::strtoll(word, nullptr, 10);
+}
+
+// A clock, an increment or a movetime: a negative value counts as 0 (an
+// interface sends a negative clock after an overrun within its margin).
+int64_t time_after(const char** cursor) {
+  const int64_t ms = number_after(cursor);
+  return ms < 0 ? 0 : ms;
 }
 
 // The limits of a go command. A search without a clock (infinite, depth,
@@ -330,13 +417,13 @@ engine::SearchLimits read_go(const char* arguments) {
   const char* cursor = arguments;
   char word[WORD_SIZE];
   while (next_word(&cursor, word, sizeof word)) {
-    // a clock the interface has let run below 0 counts as 0 (not as no clock)
-    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = std::max<int64_t>(number_after(&cursor), 0);
-    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = std::max<int64_t>(number_after(&cursor), 0);
-    else if (!std::strcmp(word, "winc")) limits.increment_ms[WHITE] = number_after(&cursor);
-    else if (!std::strcmp(word, "binc")) limits.increment_ms[BLACK] = number_after(&cursor);
+    if (!std::strcmp(word, "wtime")) limits.time_ms[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "btime")) limits.time_ms[BLACK] = time_after(&cursor);
+    else if (!std::strcmp(word, "winc")) limits.increment_ms[WHITE] = time_after(&cursor);
+    else if (!std::strcmp(word, "binc")) limits.increment_ms[BLACK] = time_after(&cursor);
     else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = static_cast<int>(number_after(&cursor));
-    else if (!std::strcmp(word, "movetime")) limits.move_time_ms = number_after(&cursor);
+    // movetime 0 (or less) still asks for a move now: the shortest search
+    else if (!std::strcmp(word, "movetime")) limits.move_time_ms = std::max<int64_t>(time_after(&cursor), 1);
     else if (!std::strcmp(word, "depth")) limits.depth = static_cast<int>(number_after(&cursor));
     else if (!std::strcmp(word, "nodes")) {
       const int64_t nodes = number_after(&cursor);
@@ -378,6 +465,22 @@ void send_best_move() {
 }
 
 void wait_for_stop();
+void handle_command(const char* line);
+
+// Answers a go that cannot search: why, in an info string or a score line,
+// then (after stop or ponderhit when the interface expects the search to
+// run) bestmove 0000. Never a move of another position.
+void answer_without_search(const char* why) {
+  send("%s", why);
+  if (uci.waits_for_stop) wait_for_stop();
+  send("bestmove 0000");
+}
+
+// True when the side to move has a legal move.
+bool has_legal_move() {
+  generate_legal_moves(side_to_move);
+  return ply_first_move[ply] < ply_first_move[ply + 1];
+}
 
 // go ...: one search and exactly one bestmove.
 void go(const char* arguments) {
@@ -387,33 +490,53 @@ void go(const char* arguments) {
   uci.pondering = limits.ponder;
   uci.waits_for_stop = limits.infinite || limits.ponder;
   uci.have_result = false;
-  if (engine::think(limits.ponder ? engine::ThinkMode::ponder : engine::ThinkMode::play, limits) ==
-      engine::ThinkStatus::unplayable) {
-    send("info string illegal position: no search");
-    uci.have_result = true;
-    uci.result = ThinkResult{};
+  // a long game's record is compacted before the search, which needs room
+  compact_game_record();
+  if (uci.position_refused) {
+    answer_without_search("info string no search: the last position command was refused");
+  } else if (!position_is_playable(side_to_move)) {
+    answer_without_search("info string illegal position: no search");
+  } else if (!has_legal_move()) {
+    // mated or stalemated: the score of the position, then no move
+    answer_without_search(in_check(side_to_move) ? "info depth 0 score mate 0" : "info depth 0 score cp 0");
+  } else {
+    if (engine::think(limits.ponder ? engine::ThinkMode::ponder : engine::ThinkMode::play, limits) ==
+        engine::ThinkStatus::unplayable) {
+      send("info string illegal position: no search");
+      uci.have_result = true;
+      uci.result = ThinkResult{};
+    }
+    if (uci.waits_for_stop) wait_for_stop();
+    send_best_move();
   }
-  if (uci.waits_for_stop) wait_for_stop();
-  send_best_move();
   uci.searching = false;
   uci.pondering = false;
+  // the lines kept during the search, in the order they came
+  while (!uci.quit && !uci.held_lines.empty()) {
+    const size_t end = uci.held_lines.find('\n');
+    held_line.assign(uci.held_lines, 0, end);
+    uci.held_lines.erase(0, end + 1);
+    handle_command(held_line.c_str());
+  }
 }
 
 // After a search that ended by itself while the interface still expects it
 // to run (go infinite, go ponder): waits for stop or ponderhit.
 void wait_for_stop() {
-  while (uci.waits_for_stop && !uci.quit && !uci.line_held_back) {
-    if (read_line(input_line, sizeof input_line) < 0) {
+  while (uci.waits_for_stop && !uci.quit) {
+    if (read_whole_line(input_line) < 0) {
       uci.quit = true;
       return;
     }
-    handle_line_during_search(input_line);
+    handle_line_during_search(input_line.c_str());
   }
 }
 
 void new_uci_game() {
   engine::new_game();
   record_game_start("startpos");
+  uci.position_refused = false;
+  check_book_files();
 }
 
 // --- the command table ---
@@ -462,15 +585,11 @@ void uci_loop() {
   engine::set_front_end(FrontEnd{report_thinking, report_result, look_at_uci_input});
   engine::set_user_message_word("info string");
   uci = UciState{};
+  uci.book_wanted = book_enabled != 0;
   record_game_start("startpos");
   while (!uci.quit) {
-    uci.line_held_back = false;
-    if (read_line(input_line, sizeof input_line) < 0) break;  // the end of input acts as quit
-    if (std::strlen(input_line) == INPUT_SIZE - 1) {
-      send("info string line too long: it is dropped");
-      continue;
-    }
-    write_log("%s\n", input_line);
-    handle_command(input_line);
+    if (read_whole_line(input_line) < 0) break;  // the end of input acts as quit
+    write_log("%s\n", input_line.c_str());
+    handle_command(input_line.c_str());
   }
 }

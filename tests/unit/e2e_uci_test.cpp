@@ -271,14 +271,18 @@ TEST_F(Uci, InfiniteWaitsForStopEvenWhenTheSearchIsDone) {
 // A line longer than the input buffer is cut; the search took the rest for a
 // line of its own and waited for its end, which had already passed: the
 // engine stood still until the interface sent another line.
-TEST_F(Uci, AnOverlongLineDuringASearchStopsItWithoutBlocking) {
+// An unknown line, however long, is named and leaves the search running.
+TEST_F(Uci, AnOverlongLineDuringASearchIsNamedWithoutBlocking) {
   engine_.send("position startpos");
   engine_.send("go infinite");
   ASSERT_TRUE(read_until("info depth 4").has_value());
   engine_.send(std::string(3000, 'x'));
-  EXPECT_TRUE(is_move_text(best_move(3000)));
+  EXPECT_TRUE(read_until("info string unknown command xxx", 3000).has_value());
   engine_.send("isready");
   EXPECT_TRUE(read_until("readyok", 2000).has_value());
+  EXPECT_EQ(seen_with("bestmove"), 0);
+  engine_.send("stop");
+  EXPECT_TRUE(is_move_text(best_move(3000)));
 }
 
 TEST_F(Uci, PonderhitGoesOnOnTheClockAndStopEndsAPonder) {
@@ -307,10 +311,15 @@ TEST_F(Uci, BadInputIsNamedAndTheLastGoodPositionStays) {
   EXPECT_EQ(seen_with("info string illegal move e1e3"), 1);
   EXPECT_EQ(seen_with("info string illegal position"), 2);
   EXPECT_EQ(seen_with("info string position without"), 1);
-  // the position after 1.e4 e5, White to move
+  // the board stays after 1.e4 e5, but a go after a refused position plays
+  // no move of another position
+  engine_.send("go depth 3");
+  EXPECT_EQ(best_move(), "0000");
+  EXPECT_EQ(seen_with("info string no search"), 1);
+  engine_.send("position startpos moves e2e4 e7e5 g1f3");  // continues the board's game
   engine_.send("go depth 3");
   const std::string move = best_move();
-  EXPECT_TRUE(move[1] == '1' || move[1] == '2') << "a white move: " << move;
+  EXPECT_TRUE(move[1] == '7' || move[1] == '8') << "a black move: " << move;
 }
 
 TEST_F(Uci, QuitAndTheEndOfInputEndTheProgram) {

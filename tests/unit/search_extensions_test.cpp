@@ -239,7 +239,7 @@ TEST_F(Singular, AMoveWithARivalIsAcceptedAndTheLoopGoesOnAtTheRival) {
 TEST_F(Singular, TheLastMoveOfAListIsSingularAndSearchedOnePlyDeeper) {
   Node n = bare_kings_node(2, 0, 50);
   move_stack[last()].score = 10;
-  const uint32_t before = node_count;
+  const uint64_t before = node_count;
   const GoodMove verdict = examine_good_move(n, last(), last(), 10);
   EXPECT_EQ(verdict.outcome, GoodMoveOutcome::ACCEPT);
   EXPECT_GT(node_count, before);
@@ -251,7 +251,7 @@ TEST_F(Singular, NoTestOrProbeStartsInsideAProbe) {
   Node n = bare_kings_node(5, 0, 50);
   in_probe = 1;
   move_stack[last()].score = 10;
-  const uint32_t before = node_count;
+  const uint64_t before = node_count;
   const GoodMove verdict = examine_good_move(n, last(), last(), 10);
   EXPECT_EQ(verdict.outcome, GoodMoveOutcome::ACCEPT);
   EXPECT_EQ(verdict.score, 10);
@@ -263,7 +263,7 @@ TEST_F(Singular, AFailHighIsVerifiedOnlyAboveDepthThree) {
   for (int depth : {3, 4}) {
     Node n = bare_kings_node(depth, 0, 5);
     move_stack[first()].score = 10;
-    const uint32_t before = node_count;
+    const uint64_t before = node_count;
     const GoodMove verdict = examine_good_move(n, first(), last(), 10);
     EXPECT_EQ(verdict.outcome, GoodMoveOutcome::ACCEPT) << depth;
     if (depth == 3) EXPECT_EQ(node_count, before) << "no verification at depth 3";
@@ -297,7 +297,7 @@ TEST_F(Singular, TheThreatProbeMarksTheNodeAndTheThreatExtendsTheGoodMove) {
     ASSERT_LT(i, end);
     move_stack[i].score = 210;
     const std::vector<MoveEntry> later(move_stack + i + 1, move_stack + end + 1);
-    const uint32_t before = node_count;
+    const uint64_t before = node_count;
     const GoodMove verdict = examine_good_move(n, i, end, 210);
     EXPECT_EQ(verdict.outcome, GoodMoveOutcome::ACCEPT);
     EXPECT_EQ(n.threat_state, ThreatState::THREAT);

@@ -101,8 +101,8 @@ TEST_F(Root, WithASingleLegalMoveTheSearchEndsAfterIterationFour) {
     EXPECT_EQ(game_record[1].move, word("h3g1"));
     return node_count;
   };
-  const uint32_t stopped_by_the_rule = nodes_of_think(MAX_PLY);
-  const uint32_t four_iterations = nodes_of_think(4);
+  const uint64_t stopped_by_the_rule = nodes_of_think(MAX_PLY);
+  const uint64_t four_iterations = nodes_of_think(4);
   EXPECT_EQ(stopped_by_the_rule, four_iterations);
   clock_in_use = 0;
   EngineMode = 3;
