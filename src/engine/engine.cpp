@@ -149,6 +149,7 @@ void reset() {
   max_iteration_depth = MAX_PLY;
   new_game();
   memory_limit_megabytes = -1;
+  multipv_lines = 1;
   set_start_time_control();
 }
 
@@ -256,6 +257,40 @@ bool load_setboard(const char* argument) {
 
 void prepare_for_commands() { ply = 1; }
 
+namespace {
+// What the root is asked beyond the clock: lines, chosen moves, a mate distance.
+void set_root_request(const SearchLimits& limits) {
+  root_request = RootRequest{};
+  const int lines = limits.lines > 0 ? limits.lines : multipv_lines;
+  root_request.lines = lines < 1 ? 1 : lines > MAX_LINES ? MAX_LINES : lines;
+  root_request.mate_moves = limits.mate_moves > 0 ? limits.mate_moves : 0;
+  const int count = limits.chosen_count < 0 ? 0 : limits.chosen_count > MAX_CHOSEN_MOVES ? MAX_CHOSEN_MOVES : limits.chosen_count;
+  root_request.chosen_count = count;
+  root_request.chosen_excluded = limits.chosen_excluded;
+  std::memcpy(root_request.chosen, limits.chosen, sizeof limits.chosen[0] * static_cast<size_t>(count));
+}
+}  // namespace
+
+uint16_t root_move_code(const char* text) {
+  const int side = side_to_move;
+  if (text[0] == '\0' || !position_is_playable(side)) return 0;
+  const int8_t saved_ply = ply;
+  ply = 0;
+  for (int i = 0; i < 4; ++i) ply_first_move[i] = 0;
+  generate_moves(side);
+  uint16_t code = 0;
+  for (int i = ply_first_move[0]; i < ply_first_move[1] && code == 0; ++i) {
+    MoveEntry& entry = move_stack[i];
+    move_to_text(entry.from, entry.to, entry.flags);
+    if (std::strcmp(text, move_texts.coordinate) != 0) continue;
+    make_move(side, entry);
+    if (!square_attacked(piece_list[side][0], side ^ 1)) code = ::root_move_code(entry);
+    unmake_move(side, entry);
+  }
+  ply = saved_ply;
+  return code;
+}
+
 ThinkStatus think(ThinkMode mode, const SearchLimits& limits) {
   const int side = mode == ThinkMode::ponder && expected_move_made ? side_to_move ^ 1 : side_to_move;
   expected_move_made = false;
@@ -270,7 +305,9 @@ ThinkStatus think(ThinkMode mode, const SearchLimits& limits) {
   iteration_depth = 0;
   const int search_mode = mode == ThinkMode::ponder ? THINK_PONDER : mode == ThinkMode::book ? THINK_BOOK : THINK_PLAY;
   const int ply_before = game_ply;
+  set_root_request(limits);
   ::think(side, search_mode);
+  root_request = RootRequest{};
   // UCI's go searches the position the interface set and leaves it so: a
   // second go without a new position searches the same position again,
   // where the xboard game goes on from the move played

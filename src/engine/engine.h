@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "search/front_end.h"
+#include "search/root.h"
 
 namespace engine {
 
@@ -38,7 +39,11 @@ struct SearchLimits {
   bool ponder = false;                 // the search ponders until ponder_hit
   bool time_control = false;           // the clocks of the time-control calls below decide (xboard)
   bool keep_position = false;          // the move found is reported, not left on the board (UCI)
-  // room for the chosen root moves, the number of lines and a mate distance
+  int lines = 0;                       // the best root moves to find and report; 0: the MultiPV setting
+  int mate_moves = 0;                  // stop once a mate in this many moves or fewer is found; 0 none
+  int chosen_count = 0;                // root moves named in chosen; 0 none
+  bool chosen_excluded = false;        // they are left out (xboard's exclude); else only they are searched (UCI's searchmoves)
+  uint16_t chosen[MAX_CHOSEN_MOVES] = {};  // their codes (root_move_code)
 };
 
 // How a think ended before it searched.
@@ -128,6 +133,9 @@ ThinkStatus think(ThinkMode mode, const SearchLimits& limits);
 // coordinate text then stands in move_texts, and the next ponder think
 // searches for the side after it. False when there is none that can be made.
 bool make_expected_move();
+// The code of the legal move that text names for the side to move (as
+// root_move_code gives it), 0 when it names none.
+uint16_t root_move_code(const char* text);
 // Takes the expected reply back after a ponder that got no hit.
 void unmake_expected_move();
 // Asks the running search to stop.

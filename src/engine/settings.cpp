@@ -10,10 +10,12 @@
 #include "eval/evaluate.h"
 #include "search/game.h"
 #include "search/log.h"
+#include "search/root.h"
 #include "search/search.h"
 #include "engine/config.h"
 
 uint8_t ponder_enabled;
+int multipv_lines = 1;
 
 namespace {
 
@@ -53,6 +55,9 @@ void apply_log(int on) { switch_log(on != 0); }
 int ponder_value() { return ponder_enabled; }
 void apply_ponder(int on) { ponder_enabled = on ? 1 : 0; }
 
+int lines_value() { return multipv_lines; }
+void apply_lines(int lines) { multipv_lines = lines; }
+
 int no_value() { return 0; }
 void clear_hash(int) { clear_hash_tables(); }
 
@@ -66,6 +71,7 @@ const Setting SETTINGS[] = {
     {"Log File", SETTING_CHECK, 0, 1, nullptr, log_value, apply_log},
     {"Ponder", SETTING_CHECK, 0, 1, nullptr, ponder_value, apply_ponder},
     {"Clear Hash", SETTING_BUTTON, 0, 0, nullptr, no_value, clear_hash},
+    {"MultiPV", SETTING_SPIN, 1, MAX_LINES, nullptr, lines_value, apply_lines},
 };
 const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
 

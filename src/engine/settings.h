@@ -7,6 +7,7 @@
 #include <cstdint>
 
 extern uint8_t ponder_enabled;  // the engine may think on the opponent's time
+extern int multipv_lines;       // MultiPV: the best lines a think finds and reports, 1 to 64
 
 enum SettingKind { SETTING_SPIN, SETTING_CHECK, SETTING_COMBO, SETTING_BUTTON };
 
@@ -19,7 +20,7 @@ struct Setting {
   void (*apply)(int value);    // takes a new value at once (a button ignores it)
 };
 
-extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash
+extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV
 extern const int SETTING_COUNT;
 
 // The setting of that name, compared without regard to case; null when none.

@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -32,7 +33,7 @@ void send_report(ThinkingReport report) {
   const int64_t now = steady_ms();
   if (report.depth == 0) report.depth = iteration_depth;
   report.seldepth = deepest_ply > 1 ? deepest_ply - 1 : 1;
-  report.nodes = node_count;
+  report.nodes = searched_nodes();  // every search thread's nodes
   report.ms = now > think_start_ms ? now - think_start_ms : 0;
   report.hashfull = tt_hashfull();
   last_report_ms = now;

@@ -110,17 +110,18 @@ void order_root_list() {
 
 // --- chosen root moves and several lines ---
 
+// The move is to be searched under the front end's choice of moves.
 bool chosen_move(const MoveEntry& m) {
-  const uint16_t word = word_of(m);
-  const uint8_t promotion = is_promotion(m.flags) ? static_cast<uint8_t>(m.flags & 7) : 0;
-  for (int i = 0; i < root_request.chosen_count; ++i)
-    if (root_request.chosen[i] == word && root_request.chosen_promotion[i] == promotion) return true;
-  return false;
+  const uint16_t code = root_move_code(m);
+  bool named = false;
+  for (int i = 0; i < root_request.chosen_count && !named; ++i) named = root_request.chosen[i] == code;
+  return named != root_request.chosen_excluded;
 }
 
-// Keeps only the chosen moves in the root list, so that neither the book nor
-// the search looks at the others. When none of them is legal the list stays
-// whole: the engine is not to be left without a move.
+// Keeps only the chosen moves in the root list (those named, or those not
+// excluded), so that neither the book nor the search looks at the others.
+// When none of them is legal the list stays whole: the engine is not to be
+// left without a move.
 void restrict_root_list() {
   if (root_request.chosen_count <= 0) return;
   int kept = R.first;

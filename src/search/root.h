@@ -40,13 +40,18 @@ constexpr int MAX_LINES = 64;            // most lines a think finds and reports
 constexpr int MAX_CHOSEN_MOVES = 256;    // more than any position has legal moves
 
 struct RootRequest {
-  int lines = 1;         // the best root moves found, each with its exact score and line
-  int chosen_count = 0;  // root moves the think is restricted to (book moves too); 0: all
-  uint16_t chosen[MAX_CHOSEN_MOVES] = {};            // their words
-  uint8_t chosen_promotion[MAX_CHOSEN_MOVES] = {};   // the promoted PieceType, 0 for other moves
-  int mate_moves = 0;    // the think ends once a mate in this many moves or fewer is found; 0: none
+  int lines = 1;              // the best root moves found, each with its exact score and line
+  int mate_moves = 0;         // the think ends once a mate in this many moves or fewer is found; 0: none
+  int chosen_count = 0;       // root moves named below; 0: none
+  bool chosen_excluded = false;  // the named moves are left out; else only they are searched (and played from the book)
+  uint16_t chosen[MAX_CHOSEN_MOVES] = {};  // root move codes (root_move_code)
 };
 extern RootRequest root_request;
+
+// A root move as a front end names it: the move word, the promoted PieceType in bits 12..14.
+inline uint16_t root_move_code(const MoveEntry& m) {
+  return static_cast<uint16_t>(move_word(m.from, m.to) | (is_promotion(m.flags) ? (m.flags & 7) << 12 : 0));
+}
 
 // One of the lines of a think that finds several.
 struct AnalysisLine {

@@ -60,7 +60,7 @@ void set_clock_from_command(int own, const char* centiseconds) {
   engine::set_clock(own != 0, read_number(centiseconds));
 }
 
-void use_xboard_front_end() { engine::set_front_end(FrontEnd{print_thinking, announce_result, look_at_input}); }
+void use_xboard_front_end() { engine::set_front_end(FrontEnd{print_thinking, announce_result, look_at_input, print_lines}); }
 
 void take_back_move() { engine::take_back(1); }
 
@@ -68,6 +68,7 @@ void search_if_playable(int side, int mode) {
   // the xboard game's think: on the clocks of level, st, sd, time and otim
   engine::SearchLimits limits;
   limits.time_control = true;
+  choose_root_moves(limits);
   const engine::ThinkMode think_mode = mode == THINK_PONDER ? engine::ThinkMode::ponder
                                        : mode == THINK_BOOK ? engine::ThinkMode::book
                                                             : engine::ThinkMode::play;

@@ -17,6 +17,7 @@
 #include "shell/commands.h"
 #include "engine/config.h"
 #include "shell/move_text.h"
+#include "shell/protocol.h"
 #include "shell/startup.h"
 
 // Appends text to the line if it fits whole; false when it does not.
@@ -73,6 +74,13 @@ void print_thinking(const ThinkingReport& report) {
     write_log("%s\n", line);
     flush_log();
   }
+}
+
+void print_lines(const ThinkingReport& report) {
+  if (report.kind != REPORT_LINE || protocol_version < 2) return;
+  ThinkingReport line = report;
+  line.kind = REPORT_NEW_BEST;
+  print_thinking(line);
 }
 
 void announce_result(const ThinkResult& result) {

@@ -10,6 +10,10 @@ constexpr int FRITZ_MATE_SHIFT = 22767;
 // Prints the report's line (its moves from index 1 up to the first 0 word)
 // in the format depth score seconds nodes moves, and logs it.
 void print_thinking(const ThinkingReport& report);
+// After the handshake, prints each of several lines at an iteration's end
+// as a thinking line (xboard shows them together); the other information
+// kinds stay unseen.
+void print_lines(const ThinkingReport& report);
 // Announces the result of a think: the last thinking line, resignation, the
 // log's time record, a draw offer, and the move line (or the stalemate).
 void announce_result(const ThinkResult& result);

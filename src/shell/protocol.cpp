@@ -1,5 +1,6 @@
 #include "shell/protocol.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@
 // interface limits the tables' memory.
 const char FEATURE_LINE[] =
     "feature myname=\"Vornak " VORNAK_EDITION " " VORNAK_VERSION "\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1";
+    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1";
 
 int32_t protocol_version = 1;
 
@@ -116,6 +117,52 @@ bool looks_like_move(const char* text) {
   return std::strpbrk(text, "12345678") != nullptr || pawn_capture;
 }
 
+// The root moves an analysis leaves out (exclude MOVE) or, after "exclude
+// all", the only ones it searches (include MOVE), for the position they
+// were given in; a new position starts with every move.
+struct RootChoice {
+  bool only_included;  // the codes are the moves searched, else those left out
+  int count;
+  uint16_t codes[MAX_CHOSEN_MOVES];
+  uint32_t key_lo, key_hi;  // the position they belong to
+  int game_ply;
+};
+RootChoice root_choice;
+
+// Forgets a choice made in another position.
+void forget_other_position() {
+  if (root_choice.key_lo == hash_lo && root_choice.key_hi == hash_hi && root_choice.game_ply == game_ply) return;
+  root_choice = RootChoice{};
+  root_choice.key_lo = hash_lo;
+  root_choice.key_hi = hash_hi;
+  root_choice.game_ply = game_ply;
+}
+
+// exclude|include MOVE|all
+void change_root_choice(bool exclude) {
+  forget_other_position();
+  if (!std::strcmp(tokens[1], "all")) {
+    root_choice.only_included = exclude;
+    root_choice.count = 0;
+    return;
+  }
+  const uint16_t code = engine::root_move_code(tokens[1]);
+  if (code == 0) {
+    std::printf("Illegal move: %s\n", tokens[1]);
+    std::fflush(stdout);
+    return;
+  }
+  // the move joins the list when the list is of its kind, else leaves it
+  const bool listed = exclude != root_choice.only_included;
+  int at = 0;
+  while (at < root_choice.count && root_choice.codes[at] != code) ++at;
+  if (listed && at == root_choice.count && root_choice.count < MAX_CHOSEN_MOVES) {
+    root_choice.codes[root_choice.count++] = code;
+  } else if (!listed && at < root_choice.count) {
+    root_choice.codes[at] = root_choice.codes[--root_choice.count];
+  }
+}
+
 // The commands an interface sends only after the handshake; before it they
 // stay refused moves, as they always were.
 bool handle_protocol_two_command(const char* line, const char* keyword) {
@@ -128,6 +175,8 @@ bool handle_protocol_two_command(const char* line, const char* keyword) {
     // line), and the engine plays nothing more until go or new
     engine::set_analysing(false);
     force_mode = 1;
+  } else if (!std::strcmp(keyword, "exclude") || !std::strcmp(keyword, "include")) {
+    change_root_choice(keyword[0] == 'e');
   } else if (!std::strcmp(keyword, "variant")) {  // variant V: only normal chess
     if (std::strcmp(tokens[1], "normal") != 0) answer_error("unsupported variant", line);
   } else if (!is_passive_command(keyword)) {
@@ -177,6 +226,14 @@ int set_board_from_fen(const char* fen) {
     return 0;
   }
   return 1;
+}
+
+void choose_root_moves(engine::SearchLimits& limits) {
+  forget_other_position();
+  if (root_choice.count == 0 && !root_choice.only_included) return;
+  limits.chosen_excluded = !root_choice.only_included;
+  limits.chosen_count = root_choice.count;
+  std::copy(root_choice.codes, root_choice.codes + root_choice.count, limits.chosen);
 }
 
 void clear_search_limits() { engine::clear_search_limits(); }

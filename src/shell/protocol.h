@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/engine.h"
+
 // The first feature line of the answer to "protover N" with N >= 2; one
 // line per setting and "feature done=1" follow it.
 extern const char FEATURE_LINE[];
@@ -14,7 +16,8 @@ extern int32_t protocol_version;    // 1 until "protover N" with N >= 2 arrived,
 // Handles line when it is one of the protocol-2 commands: "protover N"
 // (N >= 2), "accepted X", "rejected X", "ping N", "setboard FEN", "st N",
 // "sd N", and after the handshake "memory N", "option NAME[=VALUE]",
-// "result R", "name X", "rating A B", "computer", "variant V" and ".".
+// "result R", "name X", "rating A B", "computer", "variant V", ".",
+// "exclude MOVE|all" and "include MOVE|all".
 // False for any other line, which the command loop handles as before.
 bool handle_protocol_command(const char* line);
 // Prints the answer to "protover 2": FEATURE_LINE, one "feature option"
@@ -35,5 +38,8 @@ void answer_ping(const char* number);
 // does (new game record, hash tables emptied, no book); 1 when accepted,
 // else prints "Error (invalid FEN): FEN" and returns 0, position unchanged.
 int set_board_from_fen(const char* fen);
+// The moves exclude and include left to the search of the position on the
+// board (all of them once the position changed) into the limits.
+void choose_root_moves(engine::SearchLimits& limits);
 // Drops the st and sd limits (new game, level).
 void clear_search_limits();

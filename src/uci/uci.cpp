@@ -131,6 +131,41 @@ void format_score(int score, char* out, size_t size) {
   else std::snprintf(out, size, "cp %d", score);
 }
 
+// The last search line sent, without its time, nodes and seldepth: a report
+// that would repeat it (an iteration's end after its last new best move) is
+// not sent.
+char last_line_key[LINE_SIZE];
+
+// "info depth D score S [bound] seldepth SD multipv I time T nodes N [nps X]
+// hashfull H pv ...": the score after the depth, as the first lines had it.
+void send_search_line(const ThinkingReport& report, const char* bound, bool always) {
+  if (report.score == SCORE_NONE || report.score == SCORE_UNKNOWN) return;
+  char score[32];
+  format_score(report.score, score, sizeof score);
+  char key[LINE_SIZE];
+  int used = std::snprintf(key, sizeof key, "info depth %d score %s%s seldepth %d multipv %d", report.depth, score,
+                           bound, report.seldepth, report.line_number);
+  char moves[LINE_SIZE] = "";
+  int moves_used = 0;
+  for (int i = 1; i <= MAX_PLY && report.line[i] != 0 && moves_used < LINE_SIZE - 8; ++i)
+    moves_used += std::snprintf(moves + moves_used, sizeof moves - moves_used, " %s",
+                                move_text(report.line[i], report.line_flags[i]));
+  char repeat_key[2 * LINE_SIZE];
+  std::snprintf(repeat_key, sizeof repeat_key, "%d %s%s %d%s", report.depth, score, bound, report.line_number, moves);
+  if (!always && !std::strcmp(repeat_key, last_line_key)) return;
+  std::snprintf(last_line_key, sizeof last_line_key, "%.*s", LINE_SIZE - 1, repeat_key);
+  char speed[48] = "";
+  // no speed before the first millisecond: a division by no time means nothing
+  if (report.ms > 0)
+    std::snprintf(speed, sizeof speed, " nps %llu", static_cast<unsigned long long>(nodes_per_second(report.nodes, report.ms)));
+  char line[2 * LINE_SIZE];
+  used = std::snprintf(line, sizeof line, "%s time %lld nodes %llu%s hashfull %d pv%s", key,
+                       static_cast<long long>(report.ms), static_cast<unsigned long long>(report.nodes), speed,
+                       report.hashfull, moves);
+  (void)used;
+  send("%.*s", LINE_SIZE - 1, line);
+}
+
 void report_thinking(const ThinkingReport& report) {
   const char* bound;
   switch (report.kind) {
@@ -150,18 +185,36 @@ void report_thinking(const ThinkingReport& report) {
     default:  // the first move begun, the move played: nothing new to show
       return;
   }
-  if (report.score == SCORE_NONE || report.score == SCORE_UNKNOWN) return;
-  char score[32];
-  format_score(report.score, score, sizeof score);
-  const int64_t ms = steady_ms() - uci.go_start_ms;
-  const unsigned long long nodes = searched_nodes();  // every search thread's nodes
-  const unsigned long long nps = ms > 0 ? nodes * 1000 / static_cast<unsigned long long>(ms) : nodes;
-  char line[LINE_SIZE];
-  int used = std::snprintf(line, sizeof line, "info depth %d score %s%s time %lld nodes %llu nps %llu pv",
-                           iteration_depth, score, bound, static_cast<long long>(ms), nodes, nps);
-  for (int i = 1; i <= MAX_PLY && report.line[i] != 0 && used < LINE_SIZE - 8; ++i)
-    used += std::snprintf(line + used, sizeof line - used, " %s", move_text(report.line[i], report.line_flags[i]));
-  send("%s", line);
+  // the same line again once its iteration ends is left out
+  send_search_line(report, bound, report.kind != REPORT_ITERATION_END);
+}
+
+// Several lines, the final line, progress and the move under search.
+void report_information(const ThinkingReport& report) {
+  switch (report.kind) {
+    case REPORT_LINE:
+      send_search_line(report, "", true);
+      break;
+    case REPORT_FINAL:
+      if (report.score == SCORE_NONE) return;
+      send_search_line(report, "", true);
+      break;
+    case REPORT_CURRENT_MOVE:
+      send("info depth %d currmove %s currmovenumber %d", report.depth, move_text(report.line[1], report.line_flags[1]),
+           report.move_number);
+      break;
+    case REPORT_PROGRESS: {
+      char speed[48] = "";
+      if (report.ms > 0)
+        std::snprintf(speed, sizeof speed, " nps %llu",
+                      static_cast<unsigned long long>(nodes_per_second(report.nodes, report.ms)));
+      send("info depth %d seldepth %d time %lld nodes %llu%s hashfull %d", report.depth, report.seldepth,
+           static_cast<long long>(report.ms), static_cast<unsigned long long>(report.nodes), speed, report.hashfull);
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void report_result(const ThinkResult& result) {
@@ -430,6 +483,20 @@ engine::SearchLimits read_go(const char* arguments) {
       limits.nodes = nodes > 0 ? static_cast<uint64_t>(nodes) : 0;
     } else if (!std::strcmp(word, "infinite")) limits.infinite = true;
     else if (!std::strcmp(word, "ponder")) limits.ponder = true;
+    else if (!std::strcmp(word, "mate")) limits.mate_moves = static_cast<int>(number_after(&cursor));
+    else if (!std::strcmp(word, "searchmoves")) {
+      // the moves up to the next word that is no legal move
+      const char* before = cursor;
+      while (next_word(&cursor, word, sizeof word)) {
+        const uint16_t code = engine::root_move_code(word);
+        if (code == 0) {
+          cursor = before;
+          break;
+        }
+        if (limits.chosen_count < MAX_CHOSEN_MOVES) limits.chosen[limits.chosen_count++] = code;
+        before = cursor;
+      }
+    }
   }
   // the position stays as the interface set it: a second go searches it again
   limits.keep_position = true;
@@ -490,6 +557,7 @@ void go(const char* arguments) {
   uci.pondering = limits.ponder;
   uci.waits_for_stop = limits.infinite || limits.ponder;
   uci.have_result = false;
+  last_line_key[0] = '\0';
   // a long game's record is compacted before the search, which needs room
   compact_game_record();
   if (uci.position_refused) {
@@ -582,7 +650,7 @@ bool first_line_is_uci() {
 }
 
 void uci_loop() {
-  engine::set_front_end(FrontEnd{report_thinking, report_result, look_at_uci_input});
+  engine::set_front_end(FrontEnd{report_thinking, report_result, look_at_uci_input, report_information});
   engine::set_user_message_word("info string");
   uci = UciState{};
   uci.book_wanted = book_enabled != 0;

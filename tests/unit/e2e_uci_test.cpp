@@ -89,6 +89,7 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name Log File type check default false\n"
             "option name Ponder type check default true\n"
             "option name Clear Hash type button\n"
+            "option name MultiPV type spin default 1 min 1 max 64\n"
             "uciok\n"
             "readyok\n");
 }

@@ -55,8 +55,9 @@ class Analysis : public SearchTest {
     SearchTest::TearDown();
   }
 
-  static void choose(std::initializer_list<const char*> moves) {
+  static void choose(std::initializer_list<const char*> moves, bool excluded = false) {
     for (const char* m : moves) root_request.chosen[root_request.chosen_count++] = word(m);
+    root_request.chosen_excluded = excluded;
   }
 
   // The reports of one kind, in order.
@@ -176,6 +177,24 @@ TEST_F(Analysis, ChosenMovesRestrictTheAnswerAndTheLines) {
         EXPECT_TRUE(r.line[0] == word("g2g3") || r.line[0] == word("h2h4")) << c.what;
     }
   }
+}
+
+TEST_F(Analysis, ExcludedMovesAreLeftOut) {
+  set_up(QUEEN_FOR_THE_TAKING);
+  choose({"d1d8"}, true);
+  analyse(4);
+  EXPECT_NE(pv[1], 0);
+  EXPECT_NE(pv[1], word("d1d8"));
+  EXPECT_LT(root_move->score, -300) << "a rook down without the capture";
+}
+
+TEST_F(Analysis, APromotionIsNamedWithItsPiece) {
+  // only the knight promotion is chosen, though the queen would be better
+  set_up("8/1P4k1/8/8/8/8/8/4K3 w - - 0 1");
+  root_request.chosen[root_request.chosen_count++] = static_cast<uint16_t>(word("b7b8") | KNIGHT << 12);
+  think(WHITE, THINK_PLAY);
+  EXPECT_EQ(game_record[game_ply].move, word("b7b8"));
+  EXPECT_EQ(game_record[game_ply].flags & 7, uint32_t{KNIGHT});
 }
 
 TEST_F(Analysis, AChoiceWithoutALegalMoveLeavesTheRootWhole) {
