@@ -72,7 +72,10 @@ void search_if_playable(int side, int mode) {
                                        : mode == THINK_BOOK ? engine::ThinkMode::book
                                                             : engine::ThinkMode::play;
   (void)side;  // the side to move, or its opponent after the expected move made for pondering
-  if (engine::think(think_mode, limits) == engine::ThinkStatus::unplayable) {
+  note_think_start();
+  const engine::ThinkStatus status = engine::think(think_mode, limits);
+  note_think_end();
+  if (status == engine::ThinkStatus::unplayable) {
     std::printf("tellusererror Illegal position\n");
     std::fflush(stdout);
   }
@@ -205,6 +208,11 @@ static Next handle_line(const char* line) {
     search_if_playable(side_to_move, THINK_BOOK);
     std::fflush(stdout);
   } else if (is(line, "random")) {
+  } else if (is(line, ".") && protocol_version >= 2 && analyze_mode) {
+    // the status of an analysis that has ended: its last figures, without
+    // searching the position again (which would print its lines a second time)
+    print_analysis_status();
+    return Next::READ_ON;
   } else if (handle_protocol_command(line)) {  // the handshake, ping, setboard, st, sd, settings, result
   } else {
     // any other line is a move
