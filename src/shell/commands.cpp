@@ -73,7 +73,10 @@ void search_if_playable(int side, int mode) {
                                        : mode == THINK_BOOK ? engine::ThinkMode::book
                                                             : engine::ThinkMode::play;
   (void)side;  // the side to move, or its opponent after the expected move made for pondering
-  if (engine::think(think_mode, limits) == engine::ThinkStatus::unplayable) {
+  note_think_start();
+  const engine::ThinkStatus status = engine::think(think_mode, limits);
+  note_think_end();
+  if (status == engine::ThinkStatus::unplayable) {
     std::printf("tellusererror Illegal position\n");
     std::fflush(stdout);
   }
@@ -269,6 +272,12 @@ const ShellCommand COMMANDS[] = {
        return Next::ECHO;
      }},
     {"random", Match::WHOLE, nullptr, [](const char*) { return Next::ECHO; }},
+    // the status of an analysis that has ended: its last figures, without
+    // searching the position again (which would print its lines a second time)
+    {".", Match::WHOLE, [] { return protocol_version >= 2 && analyze_mode != 0; }, [](const char*) {
+       print_analysis_status();
+       return Next::READ_ON;
+     }},
 };
 
 // Handles one non-empty line: the commands of the table in their order, the

@@ -40,6 +40,16 @@ static const char* words_from(const char* line, int k) {
   return rest;
 }
 
+// A command that leaves the guessed position arrived while the engine
+// ponders (force, analyze, easy): the ponder search ends, the expected move
+// is taken back, and the command runs in the command loop on the position
+// the interface has. Pondering on would go on searching a position the
+// interface has left, and print its lines into an analysis of another one.
+static void leave_pondering(const char* text) {
+  engine::stop();
+  hand_back(text);
+}
+
 void handle_background_input() {
   for (;;) {
     if (read_line(poll_line, sizeof poll_line) < 0) {
@@ -50,6 +60,10 @@ void handle_background_input() {
     const int count = tokenise(poll_line, tokens, " ;");
     if (count == 0) return;
     if (!std::strcmp(tokens[0], "analyze")) {
+      if (!analyze_mode) {  // pondering: analysis of the position on the board
+        leave_pondering(poll_line);
+        return;
+      }
       write_log("BEREITS IM ANALYSE-MODUS!! DENNOCH KOMMANDO  %s  EMPFANGEN\n", poll_line);
       return;
     }
@@ -67,6 +81,14 @@ void handle_background_input() {
 
     for (int k = 0; k < count; ++k) {
       const char* word = tokens[k];
+      if ((!std::strcmp(word, "force") || !std::strcmp(word, "easy")) && !analyze_mode) {
+        leave_pondering(protocol_version >= 2 ? words_from(poll_line, k) : word);
+        return;
+      }
+      if (!std::strcmp(word, ".") && protocol_version >= 2 && analyze_mode) {
+        print_analysis_status();
+        continue;
+      }
       if (!std::strcmp(word, "black") || !std::strcmp(word, "hard") || !std::strcmp(word, "easy") ||
           !std::strcmp(word, "white") || !std::strcmp(word, ".") || !std::strcmp(word, "post"))
         continue;

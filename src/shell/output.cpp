@@ -8,6 +8,7 @@
 #include "board/movegen.h"
 #include "board/notation.h"
 #include "eval/evaluate.h"
+#include "platform/platform.h"
 #include "search/front_end.h"
 #include "search/log.h"
 #include "search/root.h"
@@ -31,12 +32,49 @@ static bool append_field(char* line, const char* text) {
   return true;
 }
 
+// Steady-clock milliseconds when the shell asked for the running (or last)
+// think, and when that think ended (0 while it runs).
+static int64_t shell_think_start_ms, shell_think_end_ms;
+// The depth of the last thinking report: the search clears its own at the end.
+static int last_report_depth;
+
+void note_think_start() {
+  shell_think_start_ms = steady_milliseconds();
+  shell_think_end_ms = 0;
+  last_report_depth = 0;
+}
+
+void note_think_end() { shell_think_end_ms = steady_milliseconds(); }
+
+// Milliseconds the running (or last) think has taken.
+static int64_t search_milliseconds() {
+  return (shell_think_end_ms != 0 ? shell_think_end_ms : steady_milliseconds()) - shell_think_start_ms;
+}
+
+// A score in xboard's units: centipawns, and a mate as 100000 + N for a mate
+// in N moves, -100000 - N for being mated in N (a side mated at ply p scores
+// p - MATE_SCORE, and the root is ply 1).
+static long xboard_score(int score) {
+  if (score > MATE_BOUND) return 100000L + (MATE_SCORE - score) / 2;
+  if (score < -MATE_BOUND) return -100000L - (MATE_SCORE + score) / 2;
+  return score;
+}
+
 void print_thinking(const ThinkingReport& report) {
   const int score = report.score, kind = report.kind;
   const uint16_t* line_moves = report.line;
   const uint16_t* line_flags = report.line_flags;
   if (kind == REPORT_ITERATION_END) return;  // the xboard lines come with each new best move
-  unsigned long long nodes = 2ull * searched_nodes();  // every search thread's nodes
+  // After the handshake the lines are in the units the protocol-2 document
+  // gives: the real depth, time in centiseconds, the real node count and
+  // mate scores as 100000 + N, which the interfaces' engine-output panes read
+  // (whole seconds showed there as a hundredth of the time, twice the nodes
+  // as twice the speed, a mate as a score). The original lines stay for
+  // protocol 1.
+  const bool xboard_units = protocol_version >= 2;
+  last_report_depth = iteration_depth;
+  const unsigned long long searched = searched_nodes();  // every search thread's nodes
+  unsigned long long nodes = xboard_units ? searched : 2ull * searched;
   std::fflush(stdout);
   bool known_kind = kind >= 1 && kind <= 7;
   if (iteration_depth < 4 && std::abs(score) < 9000) return;
@@ -48,15 +86,16 @@ void print_thinking(const ThinkingReport& report) {
 
   char line[THINKING_LINE_SIZE] = "";
   char field[32];
-  std::snprintf(field, sizeof field, "%d", iteration_depth + 2);
+  std::snprintf(field, sizeof field, "%d", xboard_units ? iteration_depth : iteration_depth + 2);
   append_field(line, field);
   if (score == SCORE_UNKNOWN) {
     append_field(line, "??");
   } else {
-    std::snprintf(field, sizeof field, "%d", shown);
+    std::snprintf(field, sizeof field, "%ld", xboard_units ? xboard_score(score) : static_cast<long>(shown));
     append_field(line, field);
   }
-  std::snprintf(field, sizeof field, "%d", static_cast<int>(elapsed_seconds));
+  if (xboard_units) std::snprintf(field, sizeof field, "%lld", static_cast<long long>(search_milliseconds() / 10));
+  else std::snprintf(field, sizeof field, "%d", static_cast<int>(elapsed_seconds));
   append_field(line, field);
   std::snprintf(field, sizeof field, "%llu", nodes);
   append_field(line, field);
@@ -107,4 +146,18 @@ void announce_result(const ThinkResult& result) {
     move_to_text(m.from, m.to, m.flags);
   }
   announce_move(result.played ? m.from : 0, result.played ? m.to : 0);
+}
+
+void print_analysis_status() {
+  // stat01: time nodes ply mvleft mvtot mvname, the protocol-2 answer to "."
+  char name[8] = "";
+  if (root_move != nullptr && legal_count > 0) {
+    move_to_text(root_move->from, root_move->to, root_move->flags);
+    std::snprintf(name, sizeof name, "%s", move_texts.coordinate);
+  }
+  const int left = legal_count > done_count ? legal_count - done_count : 0;
+  std::printf("stat01: %lld %llu %d %d %d%s%s\n", static_cast<long long>(search_milliseconds() / 10),
+              static_cast<unsigned long long>(node_count), shell_think_end_ms != 0 ? last_report_depth : iteration_depth, left, static_cast<int>(legal_count),
+              name[0] != '\0' ? " " : "", name);
+  std::fflush(stdout);
 }

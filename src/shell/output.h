@@ -17,3 +17,10 @@ void print_lines(const ThinkingReport& report);
 // Announces the result of a think: the last thinking line, resignation, the
 // log's time record, a draw offer, and the move line (or the stalemate).
 void announce_result(const ThinkResult& result);
+// Marks the start of a think: the protocol-2 lines count their time from it.
+void note_think_start();
+// Marks its end: the status line of a finished analysis gives its figures.
+void note_think_end();
+// Prints the analysis's status line (protocol 2's answer to "."): its time in
+// centiseconds, nodes, depth, root moves left and in all, the move under search.
+void print_analysis_status();

@@ -51,6 +51,19 @@ long ticks_in_a_second(const EngineProcess& engine) {
 constexpr long IDLE_TICKS = 1;   // 10 ms in a second: waiting, not searching
 constexpr long BUSY_TICKS = 3;   // 30 ms in a second: searching, even on a crowded machine
 
+bool is_thinking_line(const std::string& line) {
+  return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0]));
+}
+
+// The first move of a thinking line (depth score time nodes moves...).
+std::string first_move(const std::string& line) {
+  std::istringstream in(line);
+  std::string field;
+  for (int i = 0; i < 5 && in >> field; ++i) {
+  }
+  return field;
+}
+
 // The engine playing black at about half a second a move, pondering on.
 struct PonderingGame {
   EngineProcess engine;
@@ -168,5 +181,76 @@ TEST(PonderingEndsAtQuit, TheEngineEndsAtOnce) {
   game.engine.send("quit");
   EXPECT_EQ(game.engine.wait_exit(5000, false), 0) << game.engine.output();
 }
+
+// ---------------------------------------------------------------------------
+// force, analyze and easy: what xboard sends when its user leaves the game
+// (Edit Game, Analysis Mode) or switches pondering off. In both protocols.
+
+class PonderingEndedBy : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PonderingEndedBy, ForceEndsItAndTakesTheExpectedMoveBack) {
+  PonderingGame game(GetParam());
+  expect_pondering(game);
+  game.engine.send("force");
+  pause_ms(1000);
+  EXPECT_LE(ticks_in_a_second(game.engine), IDLE_TICKS) << "still pondering in force mode";
+  // the expected move entered now is a move of the game, not a ponder hit:
+  // the engine in force mode answers nothing, and go then makes it play
+  // black's second move after it
+  game.engine.send(game.expected);
+  pause_ms(1000);
+  EXPECT_EQ(game.engine.unread().find("move "), std::string::npos) << game.engine.unread();
+  EXPECT_EQ(game.engine.unread().find(". ... "), std::string::npos) << game.engine.unread();
+  game.engine.send("go");
+  const std::string move = game.next_move();
+  ASSERT_FALSE(move.empty()) << game.engine.output();
+  EXPECT_TRUE(legal_from(INITIAL, "e2e4 " + game.reply + " " + game.expected + " " + move))
+      << "e2e4 " << game.reply << " " << game.expected << " " << move;
+}
+
+TEST_P(PonderingEndedBy, AnalyzeAnalysesThePositionOnTheBoard) {
+  // xboard's Analysis Mode while the engine ponders: force, then analyze
+  PonderingGame game(GetParam());
+  expect_pondering(game);
+  game.engine.send("force");
+  pause_ms(1500);
+  (void)game.lines_until_quiet(300);  // the ponder lines printed before the force
+  game.engine.send("analyze");
+  std::vector<std::string> lines = game.lines_until_quiet(3000);
+  game.engine.send("exit");
+  int analysed = 0;
+  for (const std::string& line : lines) {
+    if (!is_thinking_line(line)) continue;
+    ++analysed;
+    // white to move after 1.e4 and black's reply, not black after the guess
+    EXPECT_TRUE(legal_from(INITIAL, "e2e4 " + game.reply + " " + first_move(line)))
+        << line << " after e2e4 " << game.reply;
+  }
+  EXPECT_GT(analysed, 0) << game.engine.output();
+  pause_ms(1000);
+  EXPECT_LE(ticks_in_a_second(game.engine), IDLE_TICKS) << "still searching after exit";
+}
+
+TEST_P(PonderingEndedBy, EasyEndsItAndTheEngineNoLongerPonders) {
+  PonderingGame game(GetParam());
+  expect_pondering(game);
+  game.engine.send("easy");
+  pause_ms(1000);
+  EXPECT_LE(ticks_in_a_second(game.engine), IDLE_TICKS) << "still pondering after easy";
+  // the guessed move now gets a search of its own and an answer, and after
+  // it no expected move and no pondering
+  game.engine.send(game.expected);
+  const std::string move = game.next_move();
+  ASSERT_FALSE(move.empty()) << game.engine.output();
+  EXPECT_TRUE(legal_from(INITIAL, "e2e4 " + game.reply + " " + game.expected + " " + move));
+  pause_ms(1000);
+  EXPECT_EQ(game.engine.unread().find("Hint:"), std::string::npos) << game.engine.unread();
+  EXPECT_LE(ticks_in_a_second(game.engine), IDLE_TICKS) << "pondering although easy";
+}
+
+INSTANTIATE_TEST_SUITE_P(E2E, PonderingEndedBy, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& tested) {
+                           return std::string(tested.param ? "ProtocolTwo" : "ProtocolOne");
+                         });
 
 }  // namespace

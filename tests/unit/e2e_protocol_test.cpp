@@ -203,7 +203,7 @@ TEST(SearchLimits, SdEndsTheSearchAfterThatIteration) {
   ASSERT_FALSE(thinking.empty());
   int deepest = 0;
   for (const std::string& line : thinking) deepest = std::max(deepest, depth_of(line));
-  EXPECT_EQ(deepest, 7);  // iteration 5
+  EXPECT_EQ(deepest, 5);  // iteration 5: after the handshake the lines give the real depth
 
   // new drops the limit: the default five seconds go deeper
   for (const char* line : {"new", "force", "e2e4", "go"}) game.engine.send(line);
@@ -211,7 +211,7 @@ TEST(SearchLimits, SdEndsTheSearchAfterThatIteration) {
   ASSERT_TRUE(game.move_line(&thinking).has_value());
   deepest = 0;
   for (const std::string& line : thinking) deepest = std::max(deepest, depth_of(line));
-  EXPECT_GT(deepest, 7);
+  EXPECT_GT(deepest, 5);
   game.engine.send("quit");
   EXPECT_EQ(game.engine.wait_exit(), 0);
 }

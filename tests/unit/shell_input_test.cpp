@@ -204,11 +204,26 @@ TEST_F(FedInput, HandedBackWordGoesBeforeEveryLineThatArrivedAfterIt) {
 
 TEST_F(FedInput, WordsHandledInPlaceLeaveTheSearchRunning) {
   ponder_on_e7e5();
-  feed("hard easy post . white black force\n");
+  feed("hard post . white black\n");
   handle_background_input();
-  EXPECT_EQ(force_mode, 1);
   EXPECT_EQ(stop_requested, 0);
-  EXPECT_EQ(logged(), "I: hard easy post . white black force\n");
+  EXPECT_EQ(logged(), "I: hard post . white black\n");
+}
+
+TEST_F(FedInput, ForceEasyAndAnalyzeEndPonderingAndAreHandedBack) {
+  // they leave the guessed position: the ponder search stops and the command
+  // loop runs them on the position the interface has
+  for (const char* word : {"force", "easy", "analyze"}) {
+    ponder_on_e7e5();
+    stop_requested = 0;
+    force_mode = 0;
+    feed(std::string(word) + "\n");
+    handle_background_input();
+    EXPECT_EQ(stop_requested, 1) << word;
+    EXPECT_EQ(force_mode, 0) << word;
+    EXPECT_EQ(next_line(), word);
+  }
+  EXPECT_EQ(logged(), "");
 }
 
 TEST_F(FedInput, AnalyzeExitAndQuestionMarkDuringAnalysis) {

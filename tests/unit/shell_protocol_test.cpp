@@ -364,10 +364,11 @@ TEST_F(ProtocolInput, AfterTheHandshakeAStoppingLineGoesBackWholeAndFirst) {
   const HandBackCase cases[] = {
       // the original protocol: the word alone, in its place too
       {1, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "setboard\nping 9\n"},
-      {1, "force d7d5 x\nnew\n", "d7d5\nnew\n"},
+      // force ends the pondering itself and goes back (it was taken in place)
+      {1, "force d7d5 x\nnew\n", "force\nnew\n"},
       // protocol 2: the line from that word on, in its place
       {2, "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n", "setboard 8/8/8/8/8/8/8/K6k w - - 0 1\nping 9\n"},
-      {2, "force d7d5 x\nnew\n", "d7d5 x\nnew\n"},
+      {2, "force d7d5 x\nnew\n", "force d7d5 x\nnew\n"},
       {2, "sd 4\n", "sd 4\n"},
   };
   for (const HandBackCase& c : cases) {
