@@ -116,7 +116,7 @@ int read_whole_line(std::string& line) {
   }
   if (too_long) {
     line.clear();
-    send("info string line longer than %zu bytes: it is dropped", UCI_LINE_LIMIT);
+    send("info string line longer than %lu bytes: it is dropped", static_cast<unsigned long>(UCI_LINE_LIMIT));
   }
   for (char& c : line)
     if (c == '\r') c = ' ';
@@ -158,7 +158,7 @@ void send_search_line(const ThinkingReport& report, const char* bound, bool alwa
   // no speed before the first millisecond: a division by no time means nothing
   if (report.ms > 0)
     std::snprintf(speed, sizeof speed, " nps %llu", static_cast<unsigned long long>(nodes_per_second(report.nodes, report.ms)));
-  char line[2 * LINE_SIZE];
+  char line[3 * LINE_SIZE];  // the key and the moves, each under LINE_SIZE, and the figures between them
   used = std::snprintf(line, sizeof line, "%s time %lld nodes %llu%s hashfull %d pv%s", key,
                        static_cast<long long>(report.ms), static_cast<unsigned long long>(report.nodes), speed,
                        report.hashfull, moves);
