@@ -412,6 +412,26 @@ void mark_draw(MoveEntry& m) {
   }
 }
 
+// Makes root move m and prepares the search below it; false (the move taken
+// back, marked as losing) when it leaves the king in check.
+bool begin_root_move(MoveEntry& m) {
+  root_move_bonus[1] = 0;
+  root_move = &m;
+  make_move(R.side, m);
+  if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
+  if (in_check(R.side)) {
+    m.score = static_cast<int16_t>(1 - MATE_SCORE);
+    unmake_move(R.side, m);
+    return false;
+  }
+  set_null_reduction();
+  frac_ext[1] = 0;
+  extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
+  ++done_count;
+  report_current_move(m);
+  return true;
+}
+
 // One iteration over the root list.
 void iterate() {
   ++iteration_depth;
@@ -423,20 +443,7 @@ void iterate() {
   R.best_index = R.first;
   for (int i = R.first; i <= R.last; ++i) {
     MoveEntry& m = move_stack[i];
-    root_move_bonus[1] = 0;
-    root_move = &m;
-    make_move(R.side, m);
-    if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
-    if (in_check(R.side)) {
-      m.score = static_cast<int16_t>(1 - MATE_SCORE);
-      unmake_move(R.side, m);
-      continue;
-    }
-    set_null_reduction();
-    frac_ext[1] = 0;
-    extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
-    ++done_count;
-    report_current_move(m);
+    if (!begin_root_move(m)) continue;
     const bool first_move = done_count == 1;
     if (first_move) print_line(R.alpha_w + ASPIRATION, REPORT_FIRST_MOVE);
     set_root_squares(m);
@@ -607,20 +614,7 @@ void iterate_lines(int k) {
   const int d = iteration_depth - 1;
   for (int i = R.first; i <= R.last; ++i) {
     MoveEntry& m = move_stack[i];
-    root_move_bonus[1] = 0;
-    root_move = &m;
-    make_move(R.side, m);
-    if (word_of(m) == preferred_move) root_move_bonus[1] += PREFERRED_BONUS;
-    if (in_check(R.side)) {
-      m.score = static_cast<int16_t>(1 - MATE_SCORE);
-      unmake_move(R.side, m);
-      continue;
-    }
-    set_null_reduction();
-    frac_ext[1] = 0;
-    extension_horizon = static_cast<int8_t>(iteration_depth + R.h);
-    ++done_count;
-    report_current_move(m);
+    if (!begin_root_move(m)) continue;
     set_root_squares(m);
     root_bonuses(m);
     ++node_count;
