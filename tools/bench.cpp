@@ -66,6 +66,12 @@ constexpr BenchPosition POSITIONS[] = {
     {"minor piece ending", "8/2k5/2p1b3/1pP5/1P1N4/4K3/8/8 w - - 0 45"},
     {"pawn race", "8/8/1p6/8/6P1/8/1k3K2/8 w - - 0 50"},
     {"king and pawn", "8/8/8/4k3/8/4K3/4P3/8 w - - 0 60"},
+    // Not a position of a game: the queen on h1 gives check to d5 with White
+    // to move, so the root list holds the capture of the king, whose unmake
+    // leaves the rook at the head of Black's piece list; the engine refuses
+    // such a position from every interface (setboard, edit, position fen).
+    // It stays because the signature counts its nodes; with several lines the
+    // debug build's check in king_attacked_after trips on it.
     {"queen against rook", "8/8/8/3k4/8/8/2r5/4K2Q w - - 0 70"},
     {"black to move", "r2qkb1r/pp2nppp/3p4/2pNN1B1/2BnP3/3P4/PPP2PPP/R2bK2R b KQkq - 1 10"},
     {"promotion", "8/1P6/8/8/8/6k1/5p2/2K5 w - - 0 55"},
