@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """The Debian package as a user gets it: cpack -G DEB from the build, the
 package unpacked with dpkg-deb -x into a scratch root, its files exactly the
-listed ones in Debian's layout for games, each program's --version, and the
-engine playing over UCI from an empty working folder with an empty home.
+listed ones in Debian's layout for games, each program's --version; then
+installed by dpkg -i into another scratch root, whose engine plays over UCI
+from an empty working folder with an empty home.
 
     deb.py SOURCE_DIR BUILD_DIR
 
@@ -88,8 +89,23 @@ def main():
                          "%s --version prints its name and version" % program,
                          "status %d: %r %r" % (run.returncode, run.stdout, run.stderr))
 
-        # The engine from the unpacked root, as an interface starts it: an
-        # empty working folder, a home of its own, the book switched on.
+        # dpkg installs it into a root of its own (without the libraries the
+        # package depends on: that root has no system)
+        installed = os.path.join(scratch, "installed")
+        os.makedirs(os.path.join(installed, "var/lib/dpkg/info"))
+        os.makedirs(os.path.join(installed, "var/lib/dpkg/updates"))
+        open(os.path.join(installed, "var/lib/dpkg/status"), "w").close()
+        dpkg = subprocess.run(["dpkg", "--root=" + installed, "--force-depends", "--force-not-root",
+                               "--force-script-chrootless", "-i", package],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+        listed = subprocess.run(["dpkg-query", "--root=" + installed, "-W", "-f=${Status}", "vornak"],
+                                stdout=subprocess.PIPE, stderr=subprocess.STDOUT, universal_newlines=True)
+        if checks.check(dpkg.returncode == 0 and listed.stdout == "install ok installed",
+                        "dpkg -i installs the package into a scratch root", dpkg.stdout + listed.stdout):
+            root = installed
+
+        # The engine of the package, as an interface starts it: an empty
+        # working folder, a home of its own, the book switched on.
         work = os.path.join(scratch, "work")
         home = os.path.join(scratch, "home")
         os.makedirs(work)
