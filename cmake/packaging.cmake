@@ -14,7 +14,8 @@
 # Windows: everything in one folder, as the zip holds it, with the text files
 # in CRLF.
 set(VORNAK_PROGRAMS vornak vornak-perft vornak-bench vornak-book)
-set(VORNAK_MAN_PAGES ${CMAKE_SOURCE_DIR}/docs/vornak.6 ${CMAKE_SOURCE_DIR}/docs/vornak-book.6)
+set(VORNAK_MAN_PAGES ${CMAKE_SOURCE_DIR}/docs/vornak.6 ${CMAKE_SOURCE_DIR}/docs/vornak-book.6
+                     ${CMAKE_SOURCE_DIR}/docs/vornak-perft.6 ${CMAKE_SOURCE_DIR}/docs/vornak-bench.6)
 option(VORNAK_DEBIAN_LAYOUT "Install as Debian's games do: games/ and share/games/vornak/" OFF)
 
 if(WIN32)

@@ -25,6 +25,7 @@ EXPECTED = (
     + ["usr/share/games/vornak/" + f for f in DATA]
     + ["usr/share/games/plugins/xboard/vornak.eng",
        "usr/share/man/man6/vornak.6.gz", "usr/share/man/man6/vornak-book.6.gz",
+       "usr/share/man/man6/vornak-perft.6.gz", "usr/share/man/man6/vornak-bench.6.gz",
        "usr/share/doc/vornak/README.md", "usr/share/doc/vornak/copyright"])
 
 
@@ -78,7 +79,7 @@ def main():
                              "%s is the source tree's %s" % (path, name))
         checks.check(os.path.getsize(os.path.join(root, "usr/share/games/vornak/book.dat")) > 0,
                      "the book is not empty")
-        for page in ("vornak.6.gz", "vornak-book.6.gz"):
+        for page in (p + ".6.gz" for p in PROGRAMS):
             with gzip.open(os.path.join(root, "usr/share/man/man6", page)) as text:
                 checks.check(b".TH " in text.read(), "the man page %s unpacks to a page" % page)
         for program in PROGRAMS:
