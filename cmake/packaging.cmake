@@ -23,6 +23,8 @@ if(WIN32)
   # vornak.ini as the engine itself writes it on Windows, the README and the
   # licence under the names Windows users open with a double click
   foreach(text vornak.ini README.md COPYING)
+    # written at configure time: an edit of the original configures again
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${text})
     file(READ ${CMAKE_SOURCE_DIR}/${text} content)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
