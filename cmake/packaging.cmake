@@ -23,6 +23,8 @@ if(WIN32)
   # vornak.ini as the engine itself writes it on Windows, the README and the
   # licence under the names Windows users open with a double click
   foreach(text vornak.ini README.md COPYING)
+    # written at configure time: an edit of the original configures again
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${text})
     file(READ ${CMAKE_SOURCE_DIR}/${text} content)
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
@@ -40,46 +42,51 @@ if(WIN32)
 else()
   include(GNUInstallDirs)
 
-  # One layout: the programs in bin_dir, the data in data_dir, the licence
-  # under the name licence, the rest where the system's conventions put it.
-  # Extra arguments go to every rule (EXCLUDE_FROM_ALL for the package's set).
-  function(vornak_install_layout component bin_dir data_dir man_pages licence)
+  # One layout: the programs in bin_dir, the data in data_dir, the rest where
+  # the system's conventions put it. Extra arguments go to every rule
+  # (EXCLUDE_FROM_ALL for the package's set).
+  function(vornak_install_layout component bin_dir data_dir man_pages)
     install(TARGETS ${VORNAK_PROGRAMS} RUNTIME DESTINATION ${bin_dir} COMPONENT ${component} ${ARGN})
     install(FILES vornak.ini book.dat book.ind DESTINATION ${data_dir} COMPONENT ${component} ${ARGN})
     install(FILES packaging/vornak.eng DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard
             COMPONENT ${component} ${ARGN})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT ${component} ${ARGN})
-    install(FILES COPYING DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak RENAME ${licence}
-            COMPONENT ${component} ${ARGN})
     install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT ${component} ${ARGN})
   endfunction()
 
   if(VORNAK_DEBIAN_LAYOUT)
-    vornak_install_layout(vornak games ${CMAKE_INSTALL_DATADIR}/games/vornak "${VORNAK_MAN_PAGES}" COPYING)
+    vornak_install_layout(vornak games ${CMAKE_INSTALL_DATADIR}/games/vornak "${VORNAK_MAN_PAGES}")
   else()
-    vornak_install_layout(vornak ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/vornak "${VORNAK_MAN_PAGES}" COPYING)
+    vornak_install_layout(vornak ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_DATADIR}/vornak "${VORNAK_MAN_PAGES}")
   endif()
+  install(FILES COPYING DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT vornak)
 
-  # The package's man pages compressed, as Debian ships them (gzip -n: no
-  # name or time stamp, so the same page gives the same bytes).
+  # The package's man pages and changelog compressed, as Debian ships them
+  # (gzip -n: no name or time stamp, so the same text gives the same bytes),
+  # and its licence in Debian's form, pointing to the system's copy of the GPL.
   find_program(VORNAK_GZIP gzip)
   set(debian_man_pages ${VORNAK_MAN_PAGES})
   if(VORNAK_GZIP)
     set(debian_man_pages "")
-    foreach(page ${VORNAK_MAN_PAGES})
-      get_filename_component(name ${page} NAME)
+    set(compressed_files "")
+    foreach(text ${VORNAK_MAN_PAGES} ${CMAKE_SOURCE_DIR}/packaging/changelog)
+      get_filename_component(name ${text} NAME)
       set(compressed ${CMAKE_BINARY_DIR}/packaging/${name}.gz)
       add_custom_command(OUTPUT ${compressed}
                          COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/packaging
-                         COMMAND ${VORNAK_GZIP} -9nc ${page} > ${compressed}
-                         DEPENDS ${page} VERBATIM)
-      list(APPEND debian_man_pages ${compressed})
+                         COMMAND ${VORNAK_GZIP} -9nc ${text} > ${compressed}
+                         DEPENDS ${text} VERBATIM)
+      list(APPEND compressed_files ${compressed})
+      if(NOT name STREQUAL "changelog")
+        list(APPEND debian_man_pages ${compressed})
+      endif()
     endforeach()
-    add_custom_target(compressed_man_pages ALL DEPENDS ${debian_man_pages})
+    add_custom_target(compressed_package_files ALL DEPENDS ${compressed_files})
+    install(FILES ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak
+            COMPONENT debian EXCLUDE_FROM_ALL)
   endif()
-  # Debian names the licence of a package copyright
-  vornak_install_layout(debian games ${CMAKE_INSTALL_DATADIR}/games/vornak "${debian_man_pages}" copyright
-                        EXCLUDE_FROM_ALL)
+  vornak_install_layout(debian games ${CMAKE_INSTALL_DATADIR}/games/vornak "${debian_man_pages}" EXCLUDE_FROM_ALL)
+  install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT debian EXCLUDE_FROM_ALL)
 endif()
 
 # Packages: cmake --build --preset windows|release --target package makes

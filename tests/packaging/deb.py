@@ -26,7 +26,8 @@ EXPECTED = (
     + ["usr/share/games/plugins/xboard/vornak.eng",
        "usr/share/man/man6/vornak.6.gz", "usr/share/man/man6/vornak-book.6.gz",
        "usr/share/man/man6/vornak-perft.6.gz", "usr/share/man/man6/vornak-bench.6.gz",
-       "usr/share/doc/vornak/README.md", "usr/share/doc/vornak/copyright"])
+       "usr/share/doc/vornak/README.md", "usr/share/doc/vornak/copyright",
+       "usr/share/doc/vornak/changelog.gz"])
 
 
 def files_under(root):
