@@ -1,6 +1,7 @@
 #include "engine/config.h"
 
-#include <cerrno>
+#include <cctype>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
@@ -37,9 +38,6 @@ enum {
   FAIL_TT_SECOND = 6,
   FAIL_PAWN_TABLE = 11,
   FAIL_SCORE_TABLE = 12,
-  FAIL_BOOK_DATA = 256,
-  FAIL_BOOK_INDEX = 257,
-  FAIL_LEARN_FILE = 257,
 };
 
 // The file written when vornak.ini is missing or not valid.
@@ -84,74 +82,156 @@ long read_number(const char* text) {
   return value;
 }
 
+StartNote start_notes[MAX_START_NOTES];
+int start_note_count;
+
+__attribute__((format(printf, 2, 3))) static void add_start_note(bool for_user, const char* format, ...) {
+  if (start_note_count >= MAX_START_NOTES) return;
+  StartNote& note = start_notes[start_note_count++];
+  note.for_user = for_user;
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(note.text, sizeof note.text, format, arguments);
+  va_end(arguments);
+}
+
+bool folder_file(char* out, size_t size, const char* folder, const char* name) {
+  if (folder[0] != '\0') return join_path(out, size, folder, name);
+  const int written = std::snprintf(out, size, "%s", name);
+  return written > 0 && static_cast<size_t>(written) < size;
+}
+
+void name_search_folders(SearchFolders* folders) {
+  folders->kind[0] = FOLDER_WORKING;
+  folders->path[0][0] = '\0';
+  folders->count = 1;
+  if (user_folder(folders->path[folders->count], PATH_SIZE)) folders->kind[folders->count++] = FOLDER_USER;
+  if (installed_folder(folders->path[folders->count], PATH_SIZE)) folders->kind[folders->count++] = FOLDER_INSTALLED;
+}
+
+int first_folder_holding(const SearchFolders& folders, const char* const* names, int name_count) {
+  for (int i = 0; i < folders.count; ++i) {
+    bool all = true;
+    for (int n = 0; n < name_count && all; ++n) {
+      char path[PATH_SIZE];
+      FILE* file = folder_file(path, sizeof path, folders.path[i], names[n]) ? open_file(path, READ_BINARY) : nullptr;
+      all = file != nullptr;
+      if (file != nullptr) std::fclose(file);
+    }
+    if (all) return i;
+  }
+  return -1;
+}
+
 static bool contains(const char* value, const char* word) { return std::strstr(value, word) != nullptr; }
 
-bool read_configuration(int* megabytes_out) {
-  FILE* file = open_file(CONFIG_NAME, READ_TEXT);
+static const char* const KEY_NAMES[5] = {"HASHSIZE", "BOOK", "POWER-BLITZ MODE", "HIGH SELECTIVITY", "LOG-FILE"};
+
+// True when the value after the '=' is the word alone, in any case, blanks
+// and the line end around it: "=off" is read as "=OFF".
+static bool is_word_in_any_case(const char* value, const char* word) {
+  while (*value == ' ' || *value == '\t') ++value;
+  const size_t length = std::strlen(word);
+  for (size_t i = 0; i < length; ++i)
+    if (std::toupper(static_cast<unsigned char>(value[i])) != word[i]) return false;
+  for (const char* rest = value + length; *rest != '\0'; ++rest)
+    if (*rest != ' ' && *rest != '\t' && *rest != '\r' && *rest != '\n') return false;
+  return true;
+}
+
+// The value's first word of the list, as the file's own rules read it (a
+// word anywhere in the value, capitals only), or else the value when it is
+// one of them alone in small letters; -1 when neither. value starts at '='.
+static int find_word(const char* value, const char* const* words, int count) {
+  for (int i = 0; i < count; ++i)
+    if (contains(value, words[i])) return i;
+  for (int i = 0; i < count; ++i)
+    if (is_word_in_any_case(value + 1, words[i])) return i;
+  return -1;
+}
+
+// Reads the setting of line key (0 to 4) from the text after its '=': false
+// when the value is not one the setting takes.
+static bool read_setting_line(int key, const char* value, int* megabytes_out) {
+  switch (key) {
+    case 0: {  // HASHSIZE: memory in MB for the hash tables
+      const long megabytes = read_number(value + 1);
+      if (megabytes < 0 || megabytes > MAX_HASH_MEGABYTES) return false;
+      *megabytes_out = static_cast<int>(megabytes);
+      return true;
+    }
+    case 1: {  // BOOK
+      static const char* const words[] = {"ON", "OFF"};
+      const int found = find_word(value, words, 2);
+      if (found >= 0) book_enabled = found == 0 ? 1 : 0;
+      return found >= 0;
+    }
+    case 2: {  // POWER-BLITZ MODE, with the CSS variants
+      static const char* const words[] = {"CSS3", "CSS2", "CSS1", "ON", "OFF"};
+      const int found = find_word(value, words, 5);
+      power_blitz_mode = found == 4 ? 0 : 1;
+      power_blitz_variant = found >= 0 && found <= 2 ? 3 - found : 0;
+      return found >= 0;
+    }
+    case 3: {  // HIGH SELECTIVITY
+      static const char* const words[] = {"MAX", "ON", "OFF"};
+      const int found = find_word(value, words, 3);
+      if (found >= 0) selectivity = 2 - found;
+      return found >= 0;
+    }
+    default: {  // LOG-FILE
+      static const char* const words[] = {"ON", "OFF"};
+      const int found = find_word(value, words, 2);
+      if (found >= 0) log_enabled = found == 0 ? 1 : 0;
+      return found >= 0;
+    }
+  }
+}
+
+bool read_configuration_file(const char* path, int* megabytes_out, ConfigProblem* problem) {
+  problem->line = 0;
+  problem->key = KEY_NAMES[0];
+  problem->text[0] = '\0';
+  FILE* file = open_file(path, READ_TEXT);
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
   bool valid = true;
   for (int key = 0; key < 5 && valid; ++key) {
+    problem->line = key + 1;
+    problem->key = KEY_NAMES[key];
+    problem->text[0] = '\0';
     if (std::fgets(line, sizeof line, file) == nullptr) {
       valid = false;
       break;
     }
+    std::snprintf(problem->text, sizeof problem->text, "%.*s", static_cast<int>(std::strcspn(line, "\r\n")), line);
     const size_t searched = strnlen(line, KEY_WIDTH);
     const char* value = static_cast<const char*>(std::memchr(line, '=', searched));
-    if (value == nullptr) {
-      valid = false;
-      break;
-    }
-    switch (key) {
-      case 0: {  // HASHSIZE: memory in MB for the hash tables
-        const long megabytes = read_number(value + 1);
-        valid = megabytes >= 0 && megabytes <= MAX_HASH_MEGABYTES;
-        if (valid) *megabytes_out = static_cast<int>(megabytes);
-        break;
-      }
-      case 1:  // BOOK
-        if (contains(value, "ON")) book_enabled = 1;
-        else if (contains(value, "OFF")) book_enabled = 0;
-        else valid = false;
-        break;
-      case 2:  // POWER-BLITZ MODE, with the CSS variants
-        power_blitz_mode = 1;
-        power_blitz_variant = 0;
-        if (contains(value, "CSS3")) power_blitz_variant = 3;
-        else if (contains(value, "CSS2")) power_blitz_variant = 2;
-        else if (contains(value, "CSS1")) power_blitz_variant = 1;
-        else if (contains(value, "ON")) power_blitz_variant = 0;
-        else if (contains(value, "OFF")) power_blitz_mode = 0;
-        else valid = false;
-        break;
-      case 3:  // HIGH SELECTIVITY
-        if (contains(value, "MAX")) selectivity = 2;
-        else if (contains(value, "ON")) selectivity = 1;
-        else if (contains(value, "OFF")) selectivity = 0;
-        else valid = false;
-        break;
-      case 4:  // LOG-FILE
-        if (contains(value, "ON")) log_enabled = 1;
-        else if (contains(value, "OFF")) log_enabled = 0;
-        else valid = false;
-        break;
-    }
+    valid = value != nullptr && read_setting_line(key, value, megabytes_out);
   }
   std::fclose(file);
+  if (valid) problem->line = 0;
   return valid;
 }
 
-static void write_default_configuration() {
-  FILE* file = open_file(CONFIG_NAME, WRITE_TEXT);
-  if (file != nullptr) {
-    for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
-    std::fclose(file);
+bool read_configuration(int* megabytes_out) {
+  ConfigProblem problem;
+  return read_configuration_file(CONFIG_NAME, megabytes_out, &problem);
+}
+
+void use_default_settings(int* megabytes_out) {
+  for (int key = 0; key < 5; ++key) {
+    const char* value = std::strchr(DEFAULT_CONFIG[key], '=');
+    read_setting_line(key, value, megabytes_out);
   }
-  book_enabled = 0;
-  ponder_enabled = 1;
-  log_enabled = 0;
-  std::printf("\tINIT-FILE (VORNAK.INI) NOT VALID. NEW FILE WRITTEN. PLEASE RESTART NOW\n");
-  std::fflush(stdout);
+}
+
+// Writes the default file (with its help text) to path; false when it cannot.
+static bool write_default_configuration(const char* path) {
+  FILE* file = open_file(path, WRITE_TEXT);
+  if (file == nullptr) return false;
+  for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
+  return std::fclose(file) == 0;
 }
 
 // Says why the start-up stops (the interface shows it to the user) and
@@ -160,22 +240,6 @@ static int start_failure(int code, const char* what) {
   std::printf("tellusererror Vornak cannot start: %s (failure %d)\n", what, code);
   std::fflush(stdout);
   return code;
-}
-
-// The same for a file of the working directory, with the system's reason.
-static int file_failure(int code, const char* name, const char* what) {
-  char text[160];
-  std::snprintf(text, sizeof text, "%s %s: %s", name, what, std::strerror(errno));
-  return start_failure(code, text);
-}
-
-// Opens a book file for reading, or creates it empty and switches the book off.
-static bool open_book_file(const char* name, FILE** slot) {
-  *slot = open_file(name, READ_BINARY);
-  if (*slot != nullptr) return true;
-  book_enabled = 0;
-  *slot = open_file(name, WRITE_BINARY);
-  return *slot != nullptr;
 }
 
 static long file_length(FILE* file) {
@@ -201,8 +265,9 @@ void size_hash_tables(int megabytes) {
             : m <= 6  ? 131071
             : m <= 13 ? 262143
             : m <= 25 ? 524287
-            : m <= 51 ? 1048575
-                      : 2097151;
+            : m <= 51  ? 1048575
+            : m <= 104 ? 2097151
+                       : 4194303;  // from 105 MB, the file's last best setting
   const uint32_t rest = static_cast<uint32_t>(m) * 1048576u - 24u * (tt_mask + 1);
   const uint32_t entries = rest / 12;
   score_table_size = tt_mask <= 2 || entries <= 1 ? 1 : entries;
@@ -262,25 +327,30 @@ static FILE* open_free_log_name(bool* all_taken) {
 
 static bool log_is_named;  // log_file is a VNK_LOG.nnn, not vornak.lrn
 
-// Opens the first free VNK_LOG.nnn as the log, or vornak.lrn when the log is off.
-static int open_log_file() {
+// Opens the first free VNK_LOG.nnn as the log, or else vornak.lrn (in the
+// working folder holding vornak.ini, and only there, when it can be created).
+static void open_log_file(bool settings_here) {
+  log_file = nullptr;
   if (log_enabled) {
     bool all_taken;
     log_file = open_free_log_name(&all_taken);
     if (log_file != nullptr) {
       log_is_named = true;
-      return 0;
-    }
-    if (!all_taken) {
-      free_tables();
-      std::exit(0);
+      return;
     }
     log_enabled = 0;
-    std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
-    std::fflush(stdout);
+    if (all_taken) {
+      std::printf("telluser VNK_LOG.001 to VNK_LOG.999 all exist: Vornak runs without a log\n");
+      std::fflush(stdout);
+    } else {
+      // a folder that cannot be written: the engine runs without the log
+      // rather than end (an interface would only see it gone)
+      add_start_note(true, "no log file can be created in the working folder: Vornak runs without a log");
+    }
   }
-  log_file = open_file("vornak.lrn", WRITE_BINARY);
-  return log_file == nullptr ? FAIL_LEARN_FILE : 0;
+  // the learning file holds nothing; it is made where the file's own folder
+  // rules have it, and a folder that cannot be written simply goes without
+  if (settings_here) log_file = open_file("vornak.lrn", WRITE_BINARY);
 }
 
 bool resize_hash_tables(int megabytes) {
@@ -305,21 +375,42 @@ bool fit_hash_tables(bool always) {
   return resize_hash_tables(megabytes);
 }
 
-void switch_book(bool on) {
-  book_enabled = 0;
-  if (!on) return;
-  FILE* data = open_file("book.dat", READ_BINARY);
-  FILE* index = open_file("book.ind", READ_BINARY);
-  if (data == nullptr || index == nullptr) {
-    if (data != nullptr) std::fclose(data);
-    if (index != nullptr) std::fclose(index);
-    return;
-  }
+// Opens book.dat and book.ind of the first folder that holds both: true,
+// and *where names the folder's index; false (nothing opened) when none does.
+static bool open_book_files(const SearchFolders& folders, FILE** data, FILE** index, int* where) {
+  static const char* const names[] = {"book.dat", "book.ind"};
+  *where = first_folder_holding(folders, names, 2);
+  if (*where < 0) return false;
+  char path[PATH_SIZE];
+  folder_file(path, sizeof path, folders.path[*where], "book.dat");
+  *data = open_file(path, READ_BINARY);
+  folder_file(path, sizeof path, folders.path[*where], "book.ind");
+  *index = open_file(path, READ_BINARY);
+  if (*data != nullptr && *index != nullptr) return true;
+  if (*data != nullptr) std::fclose(*data);
+  if (*index != nullptr) std::fclose(*index);
+  *data = *index = nullptr;
+  return false;
+}
+
+static void install_book_files(FILE* data, FILE* index) {
   if (book_data_file != nullptr) std::fclose(book_data_file);
   if (book_index_file != nullptr) std::fclose(book_index_file);
   book_data_file = data;
   book_index_file = index;
-  book_index_entries = static_cast<uint32_t>(file_length(book_index_file) / BOOK_INDEX_RECORD_SIZE);
+  book_index_entries =
+      index == nullptr ? 0 : static_cast<uint32_t>(file_length(book_index_file) / BOOK_INDEX_RECORD_SIZE);
+}
+
+void switch_book(bool on) {
+  book_enabled = 0;
+  if (!on) return;
+  SearchFolders folders;
+  name_search_folders(&folders);
+  FILE *data, *index;
+  int where;
+  if (!open_book_files(folders, &data, &index, &where)) return;
+  install_book_files(data, index);
   book_enabled = 1;
 }
 
@@ -339,6 +430,68 @@ void switch_log(bool on) {
   log_enabled = on ? 1 : 0;
 }
 
+static void print_user_notes() {
+  for (int i = 0; i < start_note_count; ++i)
+    if (start_notes[i].for_user) std::printf("%s\n", start_notes[i].text);
+  std::fflush(stdout);
+}
+
+// Reads the first vornak.ini of the folders into the settings: the index of
+// its folder, or -1 when there is none (the defaults then, and the default
+// file written to the per-user folder when it can be). A file that is not
+// valid gives the defaults; the user's file is kept as vornak.ini.bak and the
+// default file written in its place (not in the installed folder). *stop:
+// the console's old rule holds, a bad file the user put in the working
+// folder ends the start once it has been kept and rewritten.
+static int load_configuration(const SearchFolders& folders, int* megabytes, bool* stop) {
+  static const char* const names[] = {CONFIG_NAME};
+  *stop = false;
+  const int where = first_folder_holding(folders, names, 1);
+  char path[PATH_SIZE];
+  if (where < 0) {
+    // a first start: the defaults, and a file of them for the user to edit,
+    // never in the working folder (an interface's, often the home folder)
+    use_default_settings(megabytes);
+    for (int i = 0; i < folders.count; ++i) {
+      if (folders.kind[i] != FOLDER_USER) continue;
+      if (folder_file(path, sizeof path, folders.path[i], CONFIG_NAME) && make_folders(folders.path[i]) &&
+          !path_exists(path) && write_default_configuration(path)) {
+        add_start_note(false, "settings: none found, the defaults are used; written to %s", path);
+        return -1;
+      }
+    }
+    add_start_note(false, "settings: none found, the defaults are used");
+    return -1;
+  }
+  folder_file(path, sizeof path, folders.path[where], CONFIG_NAME);
+  ConfigProblem problem;
+  if (read_configuration_file(path, megabytes, &problem)) {
+    add_start_note(false, "settings: %s", path);
+    return where;
+  }
+  use_default_settings(megabytes);
+  // the user's values stay in vornak.ini.bak, so that no setting is lost
+  char backup[PATH_SIZE + 8];
+  std::snprintf(backup, sizeof backup, "%s.bak", path);
+  const bool kept = folders.kind[where] != FOLDER_INSTALLED && replace_file(path, backup);
+  const bool rewritten = kept && write_default_configuration(path);
+  char bad_line[160];
+  if (problem.line == 0 || problem.text[0] == '\0')
+    std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is missing", problem.line, problem.key);
+  else
+    std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is not valid: %s", problem.line, problem.key, problem.text);
+  if (rewritten)
+    add_start_note(true, "%s %s; the defaults are used and written to %s, yours is kept as %s", path, bad_line, path,
+                   backup);
+  else if (kept)
+    add_start_note(true, "%s %s; the defaults are used, yours is kept as %s", path, bad_line, backup);
+  else
+    add_start_note(true, "%s %s; the defaults are used", path, bad_line);
+  add_start_note(false, "settings: the defaults (%s is not valid)", path);
+  *stop = rewritten && folders.kind[where] == FOLDER_WORKING && standard_input_is_terminal();
+  return where;
+}
+
 int init_engine() {
   power_blitz_variant = 0;
   fritz_mode = 0;
@@ -354,22 +507,62 @@ int init_engine() {
   selectivity = 0;
 
   // the configuration; its first line also sizes the hash tables
+  start_note_count = 0;
   hash_megabytes = 0;
-  if (!read_configuration(&hash_megabytes)) {
-    write_default_configuration();
+  SearchFolders folders;
+  name_search_folders(&folders);
+  bool stop;
+  const int settings_folder = load_configuration(folders, &hash_megabytes, &stop);
+  // the working folder holds the user's vornak.ini: the files that go with
+  // it (empty book files, the learning file) are made there when missing
+  const bool settings_here = settings_folder >= 0 && folders.kind[settings_folder] == FOLDER_WORKING;
+  if (stop) {
+    book_enabled = 0;
+    ponder_enabled = 1;
+    log_enabled = 0;
+    print_user_notes();
+    std::printf("\tINIT-FILE (VORNAK.INI) NOT VALID. NEW FILE WRITTEN. PLEASE RESTART NOW\n");
+    std::fflush(stdout);
     return FAIL_CONFIG;
   }
   hash_setting_megabytes = hash_megabytes;
   memory_limit_megabytes = -1;
-  if (!open_book_file("book.dat", &book_data_file))
-    return file_failure(FAIL_BOOK_DATA, "book.dat", "can be neither read nor created");
-  if (!open_book_file("book.ind", &book_index_file))
-    return file_failure(FAIL_BOOK_INDEX, "book.ind", "can be neither read nor created");
-  book_index_entries = static_cast<uint32_t>(file_length(book_index_file) / 8);
+
+  // the book: the first folder that holds both files
+  FILE *data = nullptr, *index = nullptr;
+  int book_folder;
+  bool book_here = true;  // the book files used, or none, are the working folder's
+  if (open_book_files(folders, &data, &index, &book_folder)) {
+    book_here = folders.kind[book_folder] == FOLDER_WORKING;
+    install_book_files(data, index);
+    char data_path[PATH_SIZE], index_path[PATH_SIZE];
+    folder_file(data_path, sizeof data_path, folders.path[book_folder], "book.dat");
+    folder_file(index_path, sizeof index_path, folders.path[book_folder], "book.ind");
+    add_start_note(false, "book: %s, %s%s", data_path, index_path, book_index_entries == 0 ? " (empty)" : "");
+  } else {
+    book_enabled = 0;
+    if (settings_here) {
+      // a missing book file is created empty beside vornak.ini, where it can be
+      data = open_file("book.dat", READ_BINARY);
+      if (data == nullptr) data = open_file("book.dat", WRITE_BINARY);
+      index = open_file("book.ind", READ_BINARY);
+      if (index == nullptr) index = open_file("book.ind", WRITE_BINARY);
+    }
+    install_book_files(data, index);
+    if (data != nullptr && index != nullptr)
+      add_start_note(false, "book: book.dat, book.ind%s", book_index_entries == 0 ? " (empty)" : "");
+    else
+      add_start_note(false, "book: none found");
+  }
 
   if (const int failure = allocate_hash_tables(hash_megabytes))
     return start_failure(failure, "not enough memory for the hash tables, even at 0 MB");
-  if (const int failure = open_log_file()) return file_failure(failure, "vornak.lrn", "cannot be created");
+  open_log_file(settings_here);
+  // the log names the files used when they are not the working folder's
+  // own (a log of a folder holding them all reads as it always did)
+  if (!settings_here || !book_here)
+    for (int i = 0; i < start_note_count; ++i) write_log("%s\n", start_notes[i].text);
+  if (standard_input_is_terminal()) print_user_notes();
   std::srand(static_cast<unsigned>(wall_clock_seconds()));
 
   pawn_value = 100;

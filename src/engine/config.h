@@ -4,7 +4,11 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int MAX_HASH_MEGABYTES = 80;
+#include "platform/paths.h"
+
+// HASHSIZE, UCI's Hash and xboard's Hash option: 0 to 128 MB, as the label of
+// vornak.ini says (its best setting, 105, among them).
+constexpr int MAX_HASH_MEGABYTES = 128;
 constexpr int LOG_NAME_COUNT = 999;  // VNK_LOG.001 .. VNK_LOG.999
 
 extern int hash_megabytes;          // memory of the hash tables now
@@ -14,11 +18,50 @@ extern int memory_limit_megabytes;  // all tables together at most, as the inter
 // Releases the large tables, each only if it was allocated.
 void free_tables();
 // Reads the configuration, opens the files, allocates and fills the tables.
-// Returns 0, or a failure code (1 also for a missing or invalid vornak.ini).
+// Returns 0, or a failure code (1 for an invalid vornak.ini in the working
+// folder of a console start, after the file was kept and rewritten).
 int init_engine();
 // Reads the five settings of vornak.ini in the working directory into the
 // settings and the HASHSIZE megabytes; false when it is missing or not valid.
 bool read_configuration(int* megabytes_out);
+
+// The first line of a configuration file that is not valid.
+struct ConfigProblem {
+  int line;         // 1 to 5; 0 when the file cannot be read
+  const char* key;  // the setting that line holds: "HASHSIZE", "BOOK", ...
+  char text[80];    // the line as read, without its line end (cut); empty when it is missing
+};
+// read_configuration for the file at path; on false, *problem names the bad line.
+bool read_configuration_file(const char* path, int* megabytes_out, ConfigProblem* problem);
+// The settings of the default file (its five lines read as a file's are).
+void use_default_settings(int* megabytes_out);
+
+// The folders the engine's files are looked for in, in order.
+enum FolderKind { FOLDER_WORKING, FOLDER_USER, FOLDER_INSTALLED };
+struct SearchFolders {
+  int count;
+  FolderKind kind[3];
+  char path[3][PATH_SIZE];  // "" for the working folder: the names alone
+};
+// The working folder, the per-user folder (when the environment names one)
+// and the installed data folder (when it exists), in that order.
+void name_search_folders(SearchFolders* folders);
+// The index of the first folder where every one of the named files can be
+// read; -1 when there is none.
+int first_folder_holding(const SearchFolders& folders, const char* const* names, int name_count);
+// folder + name (the name alone for the working folder's ""); false when too long.
+bool folder_file(char* out, size_t size, const char* folder, const char* name);
+
+// What start-up found, kept for the front ends and the log: the settings file
+// and the book files used, and trouble the user should hear of (for_user).
+constexpr int MAX_START_NOTES = 6;
+constexpr int START_NOTE_SIZE = PATH_SIZE + 256;
+struct StartNote {
+  bool for_user;
+  char text[START_NOTE_SIZE];
+};
+extern StartNote start_notes[MAX_START_NOTES];
+extern int start_note_count;
 // Fills rating_difference_table.
 void fill_rating_difference_table();
 // Sets tt_mask and score_table_size for the given hash memory in megabytes.

@@ -144,6 +144,12 @@ int start() {
   return 0;
 }
 
+const char* start_note(int index, bool* for_user) {
+  if (index < 0 || index >= start_note_count) return nullptr;
+  *for_user = start_notes[index].for_user;
+  return start_notes[index].text;
+}
+
 void reset() {
   apply_game_modes(GameModes{});
   max_iteration_depth = MAX_PLY;

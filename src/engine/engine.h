@@ -74,6 +74,12 @@ void set_table_entries(uint32_t tt_entries, uint32_t score_entries);
 // Start-up: reads the configuration, opens the files, fills the tables, a
 // new game with the default time control. 0, or init_engine's failure code.
 int start();
+// What the start found, one line each without its line end, null past the
+// last: the settings file and the book files used ("settings: vornak.ini",
+// "book: none found"), and trouble the user should hear of (*for_user true:
+// a bad line of vornak.ini, a log that cannot be created). A console start
+// has seen the latter already; a front end passes them on its own way.
+const char* start_note(int index, bool* for_user);
 // Everything a front end may have set back to the start's values: the modes,
 // the time control and limits, a new game (the fixtures' and the fuzz
 // harness's reset). The tables and the settings stay.

@@ -115,6 +115,11 @@ static bool is_folder(const char* path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+bool standard_input_is_terminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
 bool standard_output_is_terminal() {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
@@ -210,6 +215,8 @@ static bool is_folder(const char* path) {
   struct stat status;
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
+
+bool standard_input_is_terminal() { return isatty(0) != 0; }
 
 bool standard_output_is_terminal() { return isatty(1) != 0; }
 

@@ -57,6 +57,9 @@ bool user_folder(char* path, size_t size);
 // it does not exist.
 bool installed_folder(char* path, size_t size);
 
+// True when standard input is a terminal (a console on Windows): a user
+// typing, not an interface, which always talks through pipes.
+bool standard_input_is_terminal();
 // True when standard output is a terminal (a console on Windows), not a pipe
 // or a file.
 bool standard_output_is_terminal();

@@ -195,6 +195,13 @@ void print_features() {
     std::printf("%s\n", line);
   }
   std::printf("feature done=1\n");
+  // the trouble start-up met (a bad line of vornak.ini), once: the interface
+  // shows it; protocol 1 and the names of the files used stay unsaid
+  static bool told = false;
+  bool for_user;
+  for (int i = 0; !told && engine::start_note(i, &for_user) != nullptr; ++i)
+    if (for_user) std::printf("telluser %s\n", engine::start_note(i, &for_user));
+  told = true;
   std::fflush(stdout);
 }
 

@@ -288,6 +288,13 @@ void print_identity() {
     format_uci_option(SETTINGS[i], line, sizeof line);
     send("%s", line);
   }
+  // at the first uci: the settings file and the book the start used, and any
+  // trouble it met
+  static bool told = false;
+  bool for_user;
+  for (int i = 0; !told && engine::start_note(i, &for_user) != nullptr; ++i)
+    send("info string %s", engine::start_note(i, &for_user));
+  told = true;
   send("uciok");
 }
 

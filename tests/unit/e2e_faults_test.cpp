@@ -4,10 +4,7 @@
 // input while thinking.
 #include <gtest/gtest.h>
 
-#include <grp.h>
-#include <pwd.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 
 #include <cctype>
 #include <csignal>
@@ -19,9 +16,6 @@
 
 namespace {
 
-const char RESTART_MESSAGE[] = "\tINIT-FILE (VORNAK.INI) NOT VALID. NEW FILE WRITTEN. PLEASE RESTART NOW\n";
-constexpr int CHILD_SET_UP_FAILED = 126;  // in_child could not do its part
-constexpr int BINARY_NOT_RUN = 127;       // the engine could not be started
 
 // Reads output lines until one contains text; false when none came in time.
 bool wait_for(EngineProcess& engine, const std::string& text, int timeout_ms = 20000) {
@@ -52,35 +46,18 @@ size_t count_of(const std::string& text, const std::string& part) {
 
 // ---------------------------------------------------------------- files
 
-// Makes the working directory one the engine cannot write. Root may write
-// anywhere whatever the permission bits say, so as root the engine runs as
-// "nobody"; any other user meets the bits themselves.
-bool make_directory_unwritable(EngineProcess& engine) {
-  if (chmod(engine.directory().c_str(), 0555) != 0) return false;
-  if (geteuid() != 0) return true;
-  const passwd* nobody = getpwnam("nobody");
-  if (nobody == nullptr) return false;
-  const uid_t uid = nobody->pw_uid;
-  const gid_t gid = nobody->pw_gid;
-  engine.in_child = [uid, gid] {
-    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(CHILD_SET_UP_FAILED);
-  };
-  return true;
-}
-
 struct UnwritableCase {
   const char* name;
   std::vector<std::string> files;  // present (and readable) before the start
   std::string log;                 // the LOG-FILE value
   int status;
-  std::string output;              // the whole output, or a part of it when partial
-  bool partial;
+  std::string output;              // the whole output
   const char* not_created;
 };
 
 class UnwritableDirectory : public ::testing::TestWithParam<UnwritableCase> {};
 
-TEST_P(UnwritableDirectory, StopsAsTheStartUpRulesSay) {
+TEST_P(UnwritableDirectory, StartsWithoutTheFilesItCannotCreate) {
   const UnwritableCase& c = GetParam();
   EngineProcess engine;
   for (const std::string& file : c.files) {
@@ -94,26 +71,22 @@ TEST_P(UnwritableDirectory, StopsAsTheStartUpRulesSay) {
   if (status == CHILD_SET_UP_FAILED || status == BINARY_NOT_RUN)
     GTEST_SKIP() << "the engine cannot be run as another user here";
   EXPECT_EQ(status, c.status);
-  if (c.partial) EXPECT_NE(engine.output().find(c.output), std::string::npos) << engine.output();
-  else EXPECT_EQ(engine.output(), c.output);
+  EXPECT_EQ(engine.output(), c.output);
   EXPECT_FALSE(engine.file_exists(c.not_created));
 }
 
+// A folder that cannot be written never stops the start: what cannot be
+// created is done without (the default file, the empty book files, the
+// learning file, the log), and protocol 1 hears nothing of it.
 INSTANTIATE_TEST_SUITE_P(
     Faults, UnwritableDirectory,
     ::testing::Values(
-        // the default file cannot be written: the message and failure all the same
-        UnwritableCase{"ConfigurationCannotBeWritten", {}, "OFF", 1, RESTART_MESSAGE, false, "vornak.ini"},
-        UnwritableCase{"BookDataCannotBeCreated", {"vornak.ini"}, "OFF", 1,
-                       "tellusererror Vornak cannot start: book.dat can be neither read nor created: Permission denied "
-                       "(failure 256)\n",
-                       false, "book.dat"},
-        UnwritableCase{"BookIndexCannotBeCreated", {"vornak.ini", "book.dat"}, "OFF", 1,
-                       "book.ind can be neither read nor created", true, "book.ind"},
-        UnwritableCase{"LearningFileCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "OFF", 1,
-                       "vornak.lrn cannot be created: Permission denied (failure 257)", true, "vornak.lrn"},
-        // a log that cannot be created ends the program quietly with status 0
-        UnwritableCase{"LogCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "ON", 0, "", false,
+        UnwritableCase{"ConfigurationCannotBeWritten", {}, "OFF", 0, "", "vornak.ini"},
+        UnwritableCase{"BookDataCannotBeCreated", {"vornak.ini"}, "OFF", 0, "", "book.dat"},
+        UnwritableCase{"BookIndexCannotBeCreated", {"vornak.ini", "book.dat"}, "OFF", 0, "", "book.ind"},
+        UnwritableCase{"LearningFileCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "OFF", 0, "",
+                       "vornak.lrn"},
+        UnwritableCase{"LogCannotBeCreated", {"vornak.ini", "book.dat", "book.ind"}, "ON", 0, "",
                        "VNK_LOG.001"}),
     [](const ::testing::TestParamInfo<UnwritableCase>& tested) { return std::string(tested.param.name); });
 

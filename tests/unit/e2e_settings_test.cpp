@@ -41,7 +41,7 @@ void start_after_handshake(EngineProcess& engine, const std::string& hash = "1",
 TEST(XboardOptions, ApplyAtOnceAreShownAgainAndBadOnesChangeNothing) {
   EngineProcess engine;
   start_after_handshake(engine);
-  for (const char* line : {"option Hash=16", "option Hash=81", "option Hash=-1", "option Hash", "option OwnBook=2",
+  for (const char* line : {"option Hash=16", "option Hash=129", "option Hash=-1", "option Hash", "option OwnBook=2",
                            "option Power Blitz=CSS2", "option Power Blitz=CSS4", "option High Selectivity=max",
                            "option Ponder=0", "option Nonsense=1", "option Clear Hash", "protover 2"})
     engine.send(line);
@@ -51,13 +51,13 @@ TEST(XboardOptions, ApplyAtOnceAreShownAgainAndBadOnesChangeNothing) {
   const std::string output = engine.output();
   const std::string second = output.substr(output.find("done=1") + 7);
   EXPECT_EQ(second.substr(0, second.find("feature myname")),
-            "Error (bad value): option Hash=81\n"
+            "Error (bad value): option Hash=129\n"
             "Error (bad value): option Hash=-1\n"
             "Error (bad value): option Hash\n"
             "Error (bad value): option OwnBook=2\n"
             "Error (bad value): option Power Blitz=CSS4\n"
             "Error (unknown option): option Nonsense=1\n");
-  for (const char* shown : {"feature option=\"Hash -spin 16 0 80\"", "feature option=\"OwnBook -check 0\"",
+  for (const char* shown : {"feature option=\"Hash -spin 16 0 128\"", "feature option=\"OwnBook -check 0\"",
                             "feature option=\"Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3\"",
                             "feature option=\"High Selectivity -combo OFF /// ON /// *MAX\"",
                             "feature option=\"Ponder -check 0\""})

@@ -138,6 +138,11 @@ class UciClient : public ::testing::Test {
     for (const std::string& line : seen_) count += line.find(text) != std::string::npos;
     return count;
   }
+  // The info strings that say something is wrong: all but the two lines
+  // before uciok that name the settings file and the book used.
+  int complaints() const {
+    return seen_with("info string") - seen_with("info string settings: ") - seen_with("info string book: ");
+  }
   // The engine answers isready: it is alive and read everything before.
   void expect_ready() {
     engine_.send("isready");
@@ -175,7 +180,7 @@ TEST_F(UciClient, LongGamesGetALegalMove) {
     engine_.send("go wtime 1000 btime 1000 winc 10 binc 10");
     const std::string move = best_move();
     EXPECT_TRUE(is_legal_after(c.fen, moves, move)) << c.plies << " plies from " << start << ": " << move;
-    EXPECT_EQ(seen_with("info string"), 0) << c.plies << " plies from " << start;
+    EXPECT_EQ(complaints(), 0) << c.plies << " plies from " << start;
     // and the next position line continues the same long game
     std::vector<std::string> longer = moves;
     longer.push_back(move);
@@ -274,7 +279,7 @@ TEST_F(UciClient, LenientSpellingsAreAccepted) {
   engine_.send("position\tstartpos   moves\te2e4  \t e7e5");
   engine_.send("go\tdepth  2");
   EXPECT_TRUE(is_legal_after("", {"e2e4", "e7e5"}, best_move()));
-  EXPECT_EQ(seen_with("info string"), 0);
+  EXPECT_EQ(complaints(), 0);
   engine_.send("uci");
   ASSERT_TRUE(read_until("uciok").has_value());
   EXPECT_EQ(seen_with("option name Hash type spin default 8 "), 1);

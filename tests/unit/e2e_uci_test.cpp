@@ -82,7 +82,7 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
   EXPECT_EQ(engine.output(),
             "id name Vornak ONYX 1.0\n"
             "id author the Vornak developers\n"
-            "option name Hash type spin default 8 min 0 max 80\n"
+            "option name Hash type spin default 8 min 0 max 128\n"
             "option name OwnBook type check default false\n"
             "option name Power Blitz type combo default CSS2 var OFF var ON var CSS1 var CSS2 var CSS3\n"
             "option name High Selectivity type combo default MAX var OFF var ON var MAX\n"
@@ -90,6 +90,8 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name Ponder type check default true\n"
             "option name Clear Hash type button\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
+            "info string settings: vornak.ini\n"
+            "info string book: book.dat, book.ind (empty)\n"
             "uciok\n"
             "readyok\n");
 }
@@ -108,17 +110,17 @@ TEST(UciHandshake, AnyOtherFirstLineKeepsTheXboardShell) {
 
 TEST_F(Uci, OptionsApplyAtOnceAndBadOnesAreNamed) {
   engine_.send("setoption name Hash value 16");
-  engine_.send("setoption name Hash value 81");
+  engine_.send("setoption name Hash value 129");
   engine_.send("setoption name Nonsense value 1");
   engine_.send("setoption name High Selectivity value max");
   engine_.send("setoption name Clear Hash");
   engine_.send("isready");
   ASSERT_TRUE(read_until("readyok").has_value());
-  EXPECT_EQ(seen_with("info string bad value for Hash: 81"), 1);
+  EXPECT_EQ(seen_with("info string bad value for Hash: 129"), 1);
   EXPECT_EQ(seen_with("info string unknown option Nonsense"), 1);
   engine_.send("uci");
   ASSERT_TRUE(read_until("uciok").has_value());
-  EXPECT_EQ(seen_with("option name Hash type spin default 16 min 0 max 80"), 1);
+  EXPECT_EQ(seen_with("option name Hash type spin default 16 min 0 max 128"), 1);
   EXPECT_EQ(seen_with("option name High Selectivity type combo default MAX"), 1);
   engine_.send("quit");
   EXPECT_EQ(engine_.wait_exit(), 0);

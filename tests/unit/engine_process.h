@@ -3,8 +3,11 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +27,10 @@ class EngineProcess {
   EngineProcess() {
     char pattern[] = "/tmp/vornak_e2e_XXXXXX";
     directory_ = mkdtemp(pattern) != nullptr ? pattern : "";
+    // a home of its own, so that no test reads or writes the real per-user
+    // settings folder
+    char home_pattern[] = "/tmp/vornak_home_XXXXXX";
+    home_ = mkdtemp(home_pattern) != nullptr ? home_pattern : "";
   }
   EngineProcess(const EngineProcess&) = delete;
   EngineProcess& operator=(const EngineProcess&) = delete;
@@ -35,10 +42,16 @@ class EngineProcess {
     close_descriptor(input_);
     close_descriptor(output_);
     if (!directory_.empty()) std::filesystem::remove_all(directory_);
+    if (!home_.empty()) std::filesystem::remove_all(home_);
   }
 
   const std::string& directory() const { return directory_; }
-  std::string path(const std::string& name) const { return directory_ + "/" + name; }
+  // The engine's HOME; its XDG_CONFIG_HOME is HOME/.config, its per-user
+  // settings folder HOME/.config/vornak.
+  const std::string& home() const { return home_; }
+  std::string user_folder() const { return home_ + "/.config/vornak"; }
+  // A name in the working directory; an absolute path stays as it is.
+  std::string path(const std::string& name) const { return name.rfind('/', 0) == 0 ? name : directory_ + "/" + name; }
   bool file_exists(const std::string& name) const { return std::filesystem::exists(path(name)); }
   void write_file(const std::string& name, const std::string& content) const {
     std::ofstream(path(name), std::ios::binary) << content;
@@ -62,10 +75,28 @@ class EngineProcess {
   // limits, another user); _exit(126) there when it cannot be done.
   std::function<void()> in_child;
 
+  // The program started: the engine of the build unless set.
+  std::string binary = VORNAK_BINARY;
+
+  // Standard input a terminal (a pseudo-terminal), as a user typing at a
+  // console has it, instead of a pipe; set before start.
+  bool terminal_input = false;
+
   // Starts the binary with the arguments, in the temporary directory.
   void start(const std::vector<std::string>& arguments = {}) {
     int to_engine[2], from_engine[2];
-    if (pipe(to_engine) != 0 || pipe(from_engine) != 0) return;
+    if (terminal_input) {
+      // the terminal's controller takes the input; the engine reads its other end
+      const int controller = posix_openpt(O_RDWR | O_NOCTTY);
+      if (controller < 0 || grantpt(controller) != 0 || unlockpt(controller) != 0) return;
+      const int terminal = open(ptsname(controller), O_RDWR | O_NOCTTY);
+      if (terminal < 0) return;
+      to_engine[0] = terminal;
+      to_engine[1] = controller;
+    } else if (pipe(to_engine) != 0) {
+      return;
+    }
+    if (pipe(from_engine) != 0) return;
     pid_ = fork();
     if (pid_ == 0) {
       dup2(to_engine[0], STDIN_FILENO);
@@ -76,14 +107,16 @@ class EngineProcess {
       close(from_engine[0]);
       close(from_engine[1]);
       if (chdir(directory_.c_str()) != 0) _exit(127);
+      setenv("HOME", home_.c_str(), 1);
+      setenv("XDG_CONFIG_HOME", (home_ + "/.config").c_str(), 1);
       if (in_child) in_child();
       std::vector<char*> argv;
-      std::string binary = VORNAK_BINARY;
-      argv.push_back(binary.data());
+      std::string program = binary;
+      argv.push_back(program.data());
       std::vector<std::string> copies = arguments;
       for (std::string& argument : copies) argv.push_back(argument.data());
       argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
+      execv(program.c_str(), argv.data());
       _exit(127);
     }
     close(to_engine[0]);
@@ -178,9 +211,30 @@ class EngineProcess {
   }
 
   std::string directory_;
+  std::string home_;
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
   std::string unread_;
   std::string all_output_;
 };
+
+constexpr int CHILD_SET_UP_FAILED = 126;  // in_child could not do its part
+constexpr int BINARY_NOT_RUN = 127;       // the engine could not be started
+
+// Makes the working directory one the engine cannot write. Root may write
+// anywhere whatever the permission bits say, so as root the engine runs as
+// "nobody"; any other user meets the bits themselves. False when neither
+// can be done.
+inline bool make_directory_unwritable(EngineProcess& engine) {
+  if (chmod(engine.directory().c_str(), 0555) != 0) return false;
+  if (geteuid() != 0) return true;
+  const passwd* nobody = getpwnam("nobody");
+  if (nobody == nullptr) return false;
+  const uid_t uid = nobody->pw_uid;
+  const gid_t gid = nobody->pw_gid;
+  engine.in_child = [uid, gid] {
+    if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(CHILD_SET_UP_FAILED);
+  };
+  return true;
+}

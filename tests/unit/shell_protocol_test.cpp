@@ -157,7 +157,7 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   EXPECT_EQ(std::count_if(features.begin(), features.end(), [](const auto& f) { return f.first == "done"; }), 1);
 
   // one option per setting, as the table has them now
-  EXPECT_EQ(options, (std::vector<std::string>{"Hash -spin 8 0 80", "OwnBook -check 0",
+  EXPECT_EQ(options, (std::vector<std::string>{"Hash -spin 8 0 128", "OwnBook -check 0",
                                                "Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3",
                                                "High Selectivity -combo OFF /// ON /// *MAX", "Log File -check 0",
                                                "Ponder -check 1", "Clear Hash -button", "MultiPV -spin 1 1 64"}));

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """vornak.exe under wine with pipes: the command-line forms with their exact
 output bytes and exit statuses, the one-shot search, and the text files it
-writes (the default vornak.ini and the log, with CRLF line ends, else the
-bytes of the Linux build's files).
+writes (the default vornak.ini in place of an invalid one, and the log, with
+CRLF line ends, else the bytes of the Linux build's files).
 
 Windows writes text with CRLF line ends, standard output too: the expected
 bytes are the Linux ones with every line feed after a carriage return."""
@@ -91,12 +91,16 @@ def main():
     # the files: the Linux build's bytes, with CRLF in the text files
     if linux_engine:
         for description, config, commands, files in [
-                ("missing vornak.ini", None, b"quit\n", ["vornak.ini"]),
+                ("invalid vornak.ini", b"HASHSIZE=999\n", b"quit\n", ["vornak.ini"]),
                 ("log on", CONFIG % b"ON", b"force\ne2e4\nquit\n", ["VNK_LOG.001"])]:
             on_windows, on_linux = in_fresh_directory(config), in_fresh_directory(config)
             made += [on_windows, on_linux]
             windows_run = winetest.run(engine, [], commands, on_windows, relay=True)
+            # a home of its own: no real per-user settings folder is read or written
+            home = tempfile.mkdtemp(prefix="vornak_home_")
+            made.append(home)
             linux_run = subprocess.run([linux_engine], input=commands, cwd=on_linux,
+                                       env=dict(os.environ, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config")),
                                        stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, timeout=60)
             checks.check(windows_run[0] == linux_run.returncode,
                          "%s: exit status %d, on Linux %d" % (description, windows_run[0], linux_run.returncode))
