@@ -115,12 +115,6 @@ def main():
         env = dict(os.environ, HOME=home)
         env.pop("XDG_CONFIG_HOME", None)
         outcome, transcript = uci_check.play([os.path.join(root, "usr/games/vornak")], work, env, book=True)
-        if outcome == uci_check.STARTUP_MISSING:
-            print("\n".join(transcript))
-            print("SKIPPED (start-up not in this build): the engine asked for a restart in an empty working "
-                  "folder instead of taking the settings and the book of /usr/share/games/vornak; the "
-                  "other %d checks passed" % checks.passed)
-            return 77 if checks.failed == 0 else checks.status()
         checks.check(outcome == "ok", "the packaged engine plays over UCI from an empty folder: " + outcome,
                      "\n  ".join(transcript))
         checks.check(os.listdir(work) == [], "the working folder stays empty", str(os.listdir(work)))

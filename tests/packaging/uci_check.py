@@ -1,11 +1,9 @@
 """What the package tests share: a short UCI dialogue with an unpacked engine,
 as an interface holds it, and its checks.
 
-The start-up from an installed folder (settings and book found beside the
-program, nothing written into the working folder) came in a later step than
-the packages; a build without it answers an empty working folder with its
-restart request, which play() reports as STARTUP_MISSING rather than as a
-fault of the package."""
+An installed engine takes its settings and book from the installed folder and
+writes nothing into the working folder; one that answers an empty working
+folder with the restart request instead fails as STARTUP_MISSING."""
 
 import os
 import sys
