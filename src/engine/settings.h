@@ -18,9 +18,11 @@ struct Setting {
   const char* const* choices;  // a combo's values, null at the end
   int (*value)();              // the value now: a number, 0 or 1, a combo's index
   void (*apply)(int value);    // takes a new value at once (a button ignores it)
+  bool xboard_command;         // xboard sets it with a command of its own (cores), not as an option
 };
 
-extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV
+extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV,
+                                  // Threads
 extern const int SETTING_COUNT;
 
 // The setting of that name, compared without regard to case; null when none.

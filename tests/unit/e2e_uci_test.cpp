@@ -90,6 +90,7 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name Ponder type check default true\n"
             "option name Clear Hash type button\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name Threads type spin default 1 min 1 max 64\n"
             "uciok\n"
             "readyok\n");
 }
@@ -124,6 +125,35 @@ TEST_F(Uci, OptionsApplyAtOnceAndBadOnesAreNamed) {
   EXPECT_EQ(engine_.wait_exit(), 0);
   // not written back
   EXPECT_NE(engine_.read_file("vornak.ini").find("HASHSIZE [0 - 128 MB]=1\n"), std::string::npos);
+}
+
+// Threads takes 1 to 64 like the other spins: a value outside is refused
+// with its name and the count stays, as interfaces keep to the range the
+// option line gives.
+TEST_F(Uci, ThreadsSearchesWithSeveralThreadsAndRefusesCountsOutOfRange) {
+  for (const char* value : {"0", "65", "-2", "two", "2"}) engine_.send(std::string("setoption name Threads value ") + value);
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  for (const char* value : {"0", "65", "-2", "two"})
+    EXPECT_EQ(seen_with(std::string("info string bad value for Threads: ") + value), 1) << value;
+  engine_.send("uci");
+  ASSERT_TRUE(read_until("uciok").has_value());
+  EXPECT_EQ(seen_with("option name Threads type spin default 2 min 1 max 64"), 1);
+
+  const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  engine_.send("position fen " + kiwipete);
+  engine_.send("go depth 5");
+  const std::string move = best_move(60000);
+  ASSERT_TRUE(is_move_text(move)) << move;
+  EXPECT_GE(seen_with("info depth 5 "), 1);
+  // the engine takes its own move as a legal one
+  seen_.clear();
+  engine_.send("position fen " + kiwipete + " moves " + move);
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(seen_with("info string"), 0) << move;
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(), 0);
 }
 
 TEST(UciBook, OwnBookSwitchedOnPlaysABookMoveWithoutSearching) {
