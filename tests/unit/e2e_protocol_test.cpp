@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -191,6 +192,16 @@ TEST(Ping, WhileAnalysingIsAnsweredInPlaceAndTheAnalysisGoesOn) {
   EXPECT_NE(log.find("\nexit\n"), std::string::npos) << log;
 }
 
+// The threads of a process, from /proc.
+int threads_of(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
 // cores N after the handshake sets the search threads (a count above the
 // most the engine uses gives that most); cores 0 or a word is a bad value,
 // and Threads is no xboard option. Before the handshake cores is a refused
@@ -219,8 +230,19 @@ TEST(Cores, AfterTheHandshakeSetsTheThreadsAndBeforeItIsRefusedInSilence) {
   game.engine.send("ping 3");
   EXPECT_EQ(game.engine.read_line(), "pong 2");
   EXPECT_EQ(game.engine.read_line(), "pong 3") << "the engine refused its own move " << move;
+  EXPECT_EQ(threads_of(game.engine.pid()), 2) << "a helper waits for the next search";
   game.engine.send("quit");
   EXPECT_EQ(game.engine.wait_exit(), 0);
+
+  // before the handshake the search keeps its one thread
+  Playing original(false);
+  original.engine.send("cores 2");
+  original.engine.send("sd 4");
+  original.engine.send("go");
+  ASSERT_TRUE(original.move_line().has_value());
+  EXPECT_EQ(threads_of(original.engine.pid()), 1);
+  original.engine.send("quit");
+  EXPECT_EQ(original.engine.wait_exit(), 0);
 }
 
 // The depth field of a thinking line (iteration + 2).

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -154,6 +156,66 @@ TEST_F(Uci, ThreadsSearchesWithSeveralThreadsAndRefusesCountsOutOfRange) {
   EXPECT_EQ(seen_with("info string"), 0) << move;
   engine_.send("quit");
   EXPECT_EQ(engine_.wait_exit(), 0);
+}
+
+// The threads of a process, from /proc.
+int threads_of(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// With Threads 2 the helper waits, parked, between searches; stop, the move
+// time and quit end every thread's search; Threads 1 leaves only the main
+// thread after the next search.
+TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
+  EXPECT_EQ(threads_of(engine_.pid()), 1);
+  engine_.send("setoption name Threads value 2");
+  engine_.send("position startpos moves e2e4");
+  engine_.send("go depth 4");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the helper is parked, not ended";
+
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 5").has_value());
+  auto asked = std::chrono::steady_clock::now();
+  engine_.send("stop");
+  ASSERT_TRUE(is_move_text(best_move()));
+  // bounds for sanitizer builds on two busy cores
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+
+  asked = std::chrono::steady_clock::now();
+  engine_.send("go movetime 300");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+
+  // go nodes counts every thread's nodes, as the info lines do
+  seen_.clear();
+  engine_.send("go nodes 200000");
+  ASSERT_TRUE(is_move_text(best_move()));
+  uint64_t reported = 0;
+  for (const std::string& line : seen_)
+    if (!number_after(line, "nodes").empty()) reported = std::stoull(number_after(line, "nodes"));
+  EXPECT_GE(reported, 200000u);
+  EXPECT_LT(reported, 240000u);
+
+  engine_.send("setoption name Threads value 1");
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the pool changes when a search starts";
+  engine_.send("go depth 3");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_EQ(threads_of(engine_.pid()), 1);
+
+  engine_.send("setoption name Threads value 3");
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 4").has_value());
+  EXPECT_EQ(threads_of(engine_.pid()), 3);
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(3000, false), 0);
 }
 
 TEST(UciBook, OwnBookSwitchedOnPlaysABookMoveWithoutSearching) {
