@@ -23,6 +23,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -421,5 +422,7 @@ bool limit_memory(int megabytes) {
 }
 
 void set_pondering(bool on) { ponder_enabled = on ? 1 : 0; }
+
+void set_cores(int cores) { set_search_threads(cores); }
 
 }  // namespace engine

@@ -179,5 +179,8 @@ void clear_hash();
 bool limit_memory(int megabytes);
 // Pondering allowed or not (easy, hard, pb toggles).
 void set_pondering(bool on);
+// cores N (xboard): the search uses N threads, the main one included; more
+// than the Threads setting's maximum gives the maximum.
+void set_cores(int cores);
 
 }  // namespace engine

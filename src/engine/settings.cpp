@@ -12,6 +12,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/threads.h"
 #include "engine/config.h"
 
 uint8_t ponder_enabled;
@@ -58,20 +59,25 @@ void apply_ponder(int on) { ponder_enabled = on ? 1 : 0; }
 int lines_value() { return multipv_lines; }
 void apply_lines(int lines) { multipv_lines = lines; }
 
+int threads_value() { return search_threads(); }
+void apply_threads(int count) { set_search_threads(count); }
+
 int no_value() { return 0; }
 void clear_hash(int) { clear_hash_tables(); }
 
 }  // namespace
 
 const Setting SETTINGS[] = {
-    {"Hash", SETTING_SPIN, 0, MAX_HASH_MEGABYTES, nullptr, hash_value, apply_hash},
-    {"OwnBook", SETTING_CHECK, 0, 1, nullptr, book_value, apply_book},
-    {"Power Blitz", SETTING_COMBO, 0, 4, POWER_BLITZ_CHOICES, power_blitz_value, apply_power_blitz},
-    {"High Selectivity", SETTING_COMBO, 0, 2, SELECTIVITY_CHOICES, selectivity_value, apply_selectivity},
-    {"Log File", SETTING_CHECK, 0, 1, nullptr, log_value, apply_log},
-    {"Ponder", SETTING_CHECK, 0, 1, nullptr, ponder_value, apply_ponder},
-    {"Clear Hash", SETTING_BUTTON, 0, 0, nullptr, no_value, clear_hash},
-    {"MultiPV", SETTING_SPIN, 1, MAX_LINES, nullptr, lines_value, apply_lines},
+    {"Hash", SETTING_SPIN, 0, MAX_HASH_MEGABYTES, nullptr, hash_value, apply_hash, false},
+    {"OwnBook", SETTING_CHECK, 0, 1, nullptr, book_value, apply_book, false},
+    {"Power Blitz", SETTING_COMBO, 0, 4, POWER_BLITZ_CHOICES, power_blitz_value, apply_power_blitz, false},
+    {"High Selectivity", SETTING_COMBO, 0, 2, SELECTIVITY_CHOICES, selectivity_value, apply_selectivity, false},
+    {"Log File", SETTING_CHECK, 0, 1, nullptr, log_value, apply_log, false},
+    {"Ponder", SETTING_CHECK, 0, 1, nullptr, ponder_value, apply_ponder, false},
+    {"Clear Hash", SETTING_BUTTON, 0, 0, nullptr, no_value, clear_hash, false},
+    {"MultiPV", SETTING_SPIN, 1, MAX_LINES, nullptr, lines_value, apply_lines, false},
+    // the search threads, the main one included; xboard's cores sets them
+    {"Threads", SETTING_SPIN, 1, MAX_SEARCH_THREADS, nullptr, threads_value, apply_threads, true},
 };
 const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
 

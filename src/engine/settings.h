@@ -18,9 +18,11 @@ struct Setting {
   const char* const* choices;  // a combo's values, null at the end
   int (*value)();              // the value now: a number, 0 or 1, a combo's index
   void (*apply)(int value);    // takes a new value at once (a button ignores it)
+  bool xboard_command;         // xboard sets it with a command of its own (cores), not as an option
 };
 
-extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV
+extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV,
+                                  // Threads
 extern const int SETTING_COUNT;
 
 // The setting of that name, compared without regard to case; null when none.
@@ -30,9 +32,9 @@ const Setting* find_setting(const char* name);
 // is none of its values.
 bool read_setting_value(const Setting& setting, const char* text, int* value);
 // The setting's UCI option line without its line end: "option name Hash type
-// spin default 8 min 0 max 80".
+// spin default 8 min 0 max 128".
 void format_uci_option(const Setting& setting, char* out, size_t size);
 // The setting's xboard feature line without its line end: "feature
-// option=\"Hash -spin 8 0 80\"", a check as -check 0|1, a combo's values
+// option=\"Hash -spin 8 0 128\"", a check as -check 0|1, a combo's values
 // joined by " /// " with the value now marked by '*', a button as -button.
 void format_xboard_option(const Setting& setting, char* out, size_t size);

@@ -41,6 +41,7 @@ PER_THREAD int32_t recapture_flag[PLY_SLOTS];
 namespace {
 constexpr int THREAT_MARGIN = 200;    // a null move this far below alpha shows a threat
 constexpr int FUTILITY_MARGIN = 200;  // a move that cannot lift material this close to alpha is pruned
+constexpr uint64_t NODE_LIMIT_STEP = 256;  // fewest nodes between two looks at a node limit with helpers
 
 // Polls the input (and the clock) every 15000 nodes.
 void poll(int null_kind) {
@@ -70,8 +71,16 @@ void poll(int null_kind) {
   // a clock of a few hundred milliseconds is checked more often
   if (stoppable_from < 4) next_poll_nodes = std::min(next_poll_nodes, node_count + SHORT_POLL_INTERVAL);
   if (node_limit != 0) {
-    if (iteration_depth >= stoppable_from && node_count >= node_limit) abort_search = 1;
-    if (node_limit < next_poll_nodes) next_poll_nodes = node_limit;
+    // the limit counts every thread's nodes; the main thread looks again
+    // once its own nodes could have reached it, with helpers once its share
+    // of the nodes left is searched (with one thread: at the limit)
+    const uint64_t searched = searched_nodes();
+    if (iteration_depth >= stoppable_from && searched >= node_limit) abort_search = 1;
+    const uint64_t left = searched < node_limit ? node_limit - searched : 0;
+    const int threads = search_threads();
+    const uint64_t next =
+        threads > 1 ? node_count + std::max<uint64_t>(left / static_cast<uint64_t>(threads), NODE_LIMIT_STEP) : node_limit;
+    if (next < next_poll_nodes) next_poll_nodes = next;
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <type_traits>
@@ -59,24 +61,87 @@ void restore_main_state() {
 }
 
 int thread_count = 1;
-std::vector<std::thread> helpers;
+
+// The helpers wait between searches, parked on pool_wake: starting a thread
+// for every move cost a start and a join per search, and each new helper
+// began with an empty pawn table. start_helpers wakes them for a search and
+// stop_helpers waits on pool_idle until each has parked again. A changed
+// thread count rebuilds the pool at the next search's start; at exit the
+// helpers leave their loop and are joined.
+std::mutex pool_mutex;
+std::condition_variable pool_wake;  // the helpers wait here for a search or the pool's end
+std::condition_variable pool_idle;  // the main thread waits here for the helpers to park
+std::vector<std::thread> pool;
+uint64_t search_serial;             // counts the searches the helpers were woken for
+int helpers_searching;              // helpers not parked since the last wake
+bool pool_closing;                  // the helpers leave their loop
+void (*helper_entry)(int index);
 std::atomic<bool> helpers_stop{false};
 std::atomic<uint64_t> helper_nodes[MAX_SEARCH_THREADS];
 
-// A program that ends during a search (exit from a command handled while it
-// searches) stops and joins its helpers before the thread objects go.
-struct JoinAtExit {
-  ~JoinAtExit() { stop_helpers(); }
-} join_at_exit;
-
-void run_helper(int index, void (*entry)(int)) {
+// One helper thread's life: a search for each wake, parked in between.
+// served is the last search it was woken for (the serial when it started).
+void helper_loop(int index, uint64_t served) {
   search_thread_index = index;
-  restore_main_state();
-  allocate_pawn_table();  // a table of its own; without memory the helper evaluates without one
-  entry(index);
-  helper_nodes[index].store(node_count, std::memory_order_relaxed);
+  uint32_t table_mask = 0;
+  for (;;) {
+    void (*entry)(int) = nullptr;
+    {
+      std::unique_lock<std::mutex> lock(pool_mutex);
+      pool_wake.wait(lock, [served] { return pool_closing || search_serial != served; });
+      if (pool_closing) break;
+      served = search_serial;
+      entry = helper_entry;
+    }
+    restore_main_state();
+    // a pawn table of its own, kept from search to search; without memory
+    // the helper evaluates without one
+    if (pawn_table == nullptr || table_mask != pawn_table_mask) {
+      table_mask = pawn_table_mask;
+      allocate_pawn_table();
+    }
+    entry(index);
+    helper_nodes[index].store(node_count, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(pool_mutex);
+    if (--helpers_searching == 0) pool_idle.notify_all();
+  }
   free_pawn_table();
 }
+
+// Ends every helper and joins it: none is left.
+void close_pool() {
+  stop_helpers();
+  {
+    std::lock_guard<std::mutex> lock(pool_mutex);
+    pool_closing = true;
+  }
+  pool_wake.notify_all();
+  for (std::thread& helper : pool) helper.join();
+  pool.clear();
+  pool_closing = false;
+}
+
+// thread_count - 1 helpers, parked; fewer when the system gives no more.
+void fit_pool() {
+  const size_t wanted = static_cast<size_t>(thread_count - 1);
+  if (pool.size() == wanted) return;
+  close_pool();
+  pool.reserve(wanted);
+  for (int index = 1; index <= static_cast<int>(wanted); ++index) {
+    try {
+      pool.emplace_back(helper_loop, index, search_serial);
+    } catch (const std::system_error&) {
+      break;  // search with those it gave
+    }
+  }
+}
+
+// A program that ends during a search (exit from a command handled while it
+// searches) or after one stops and joins its helpers before the thread
+// objects go.
+struct JoinAtExit {
+  ~JoinAtExit() { close_pool(); }
+} join_at_exit;
 
 }  // namespace
 
@@ -86,24 +151,26 @@ int search_threads() { return thread_count; }
 
 void start_helpers(void (*entry)(int index)) {
   for (auto& nodes : helper_nodes) nodes.store(0, std::memory_order_relaxed);
-  if (thread_count <= 1 || !helpers.empty()) return;
+  fit_pool();
+  if (pool.empty()) return;
   capture_main_state();
   helpers_stop.store(false, std::memory_order_relaxed);
-  helpers.reserve(static_cast<size_t>(thread_count - 1));
-  for (int index = 1; index < thread_count; ++index) {
-    try {
-      helpers.emplace_back(run_helper, index, entry);
-    } catch (const std::system_error&) {
-      break;  // the system gives no more threads: search with those it gave
-    }
+  {
+    std::lock_guard<std::mutex> lock(pool_mutex);
+    helper_entry = entry;
+    helpers_searching = static_cast<int>(pool.size());
+    ++search_serial;
   }
+  pool_wake.notify_all();
 }
 
 void stop_helpers() {
   helpers_stop.store(true, std::memory_order_relaxed);
-  for (std::thread& helper : helpers) helper.join();
-  helpers.clear();
+  std::unique_lock<std::mutex> lock(pool_mutex);
+  pool_idle.wait(lock, [] { return helpers_searching == 0; });
 }
+
+void shut_down_helpers() { close_pool(); }
 
 void poll_helper() {
   helper_nodes[search_thread_index].store(node_count, std::memory_order_relaxed);
@@ -117,4 +184,12 @@ uint64_t searched_nodes() {
   return total;
 }
 
-int running_helpers() { return static_cast<int>(helpers.size()); }
+int running_helpers() {
+  std::lock_guard<std::mutex> lock(pool_mutex);
+  return helpers_searching;
+}
+
+int parked_helpers() {
+  std::lock_guard<std::mutex> lock(pool_mutex);
+  return static_cast<int>(pool.size()) - helpers_searching;
+}

@@ -1,9 +1,9 @@
 // The search's threads: the main thread, which runs the think, decides the
 // move and watches the clock and the input, and the helpers, which search the
 // same root beside it on copies of the position and share its results only
-// through the TranspositionTable and the ScoreTable. Helpers live for one
-// search: started after the root moves are known, joined before the move is
-// played.
+// through the TranspositionTable and the ScoreTable. The helpers are threads
+// kept from search to search: woken after the root moves are known, parked
+// again before the move is played, ended at exit.
 #pragma once
 #include <cstdint>
 
@@ -26,16 +26,20 @@ inline int32_t search_target_time() { return search_thread_index == 0 ? target_t
 void set_search_threads(int count);
 int search_threads();
 
-// Called by the main thread at the root of a search: each helper starts on a
+// Called by the main thread at the root of a search: first fits the helpers
+// to the thread count (starting or ending threads), then each helper takes a
 // copy of the main thread's position, game record and root settings and runs
 // entry(its index). Does nothing with one thread.
 void start_helpers(void (*entry)(int index));
-// Asks every helper to stop and waits until all have ended; none is left.
+// Asks every helper to stop and waits until all have parked; none searches.
 void stop_helpers();
+// Stops the helpers and ends their threads (done at exit too).
+void shut_down_helpers();
 // The helpers' share of the node polling: publishes the helper's node count
 // and sets abort_search once the main thread has asked the helpers to stop.
 void poll_helper();
 // Nodes of the running or last search, every thread's summed.
 uint64_t searched_nodes();
-// The number of helpers running now (tests).
+// The number of helpers searching now, and of those parked (tests).
 int running_helpers();
+int parked_helpers();

@@ -27,10 +27,11 @@
 // draw=0: the engine has no draw command and offers draws by itself;
 // sigint=0: it ignores the interrupt signal; usermove=0 and san=0: moves in
 // coordinates without a prefix, as in the original protocol; memory=1: the
-// interface limits the tables' memory.
+// interface limits the tables' memory; smp=1: it sets the search threads
+// with cores N.
 const char FEATURE_LINE[] =
     "feature myname=\"Vornak " VORNAK_EDITION " " VORNAK_VERSION "\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1";
+    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1";
 
 int32_t protocol_version = 1;
 
@@ -90,7 +91,7 @@ void set_option(const char* line) {
   std::memcpy(name, text, name_length);
   name[name_length] = '\0';
   const Setting* setting = find_setting(name);  // only read: set_option below changes it
-  if (setting == nullptr) {
+  if (setting == nullptr || setting->xboard_command) {  // only the options the features name
     answer_error("unknown option", line);
     return;
   }
@@ -170,6 +171,10 @@ bool handle_protocol_two_command(const char* line, const char* keyword) {
     limit_memory(line);
   } else if (!std::strcmp(keyword, "option")) {  // option NAME=VALUE | option NAME
     set_option(line);
+  } else if (!std::strcmp(keyword, "cores")) {  // cores N: the search uses at most N threads
+    const long cores = read_count(tokens[1]);
+    if (cores < 1) answer_error("bad value", line);
+    else engine::set_cores(static_cast<int>(cores));
   } else if (!std::strcmp(keyword, "result")) {  // result R {COMMENT}: the game is over
     // analysis and pondering end (a running search has been stopped for this
     // line), and the engine plays nothing more until go or new
@@ -191,6 +196,7 @@ void print_features() {
   std::printf("%s\n", FEATURE_LINE);
   char line[512];
   for (int i = 0; i < SETTING_COUNT; ++i) {
+    if (SETTINGS[i].xboard_command) continue;
     format_xboard_option(SETTINGS[i], line, sizeof line);
     std::printf("%s\n", line);
   }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,7 +17,7 @@ namespace {
 // The answer to protover 2 with the settings of write_config's defaults.
 const char FEATURES[] =
     "feature myname=\"Vornak ONYX 1.0\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 sigint=0 "
-    "sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1\n"
+    "sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1\n"
     "feature option=\"Hash -spin 1 0 128\"\n"
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Power Blitz -combo OFF /// *ON /// CSS1 /// CSS2 /// CSS3\"\n"
@@ -189,6 +190,59 @@ TEST(Ping, WhileAnalysingIsAnsweredInPlaceAndTheAnalysisGoesOn) {
   const std::string log = game.engine.read_file("VNK_LOG.001");
   EXPECT_NE(log.find("\nI: ping 3\n"), std::string::npos) << log;
   EXPECT_NE(log.find("\nexit\n"), std::string::npos) << log;
+}
+
+// The threads of a process, from /proc.
+int threads_of(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// cores N after the handshake sets the search threads (a count above the
+// most the engine uses gives that most); cores 0 or a word is a bad value,
+// and Threads is no xboard option. Before the handshake cores is a refused
+// line, silent as in the original protocol.
+TEST(Cores, AfterTheHandshakeSetsTheThreadsAndBeforeItIsRefusedInSilence) {
+  std::string log;
+  EXPECT_EQ(run({"cores 2", "force", "e2e4"}, log), "");
+  EXPECT_EQ(log, "cores 2\nforce\nWhite: e2e4\nquit\n");
+
+  const std::string output = run({"protover 2", "cores 0", "cores x", "cores 100", "option Threads=2", "ping 1"}, log);
+  EXPECT_EQ(output.substr(output.find("done=1\n") + 7),
+            "Error (bad value): cores 0\nError (bad value): cores x\n"
+            "Error (unknown option): option Threads=2\npong 1\n");
+
+  Playing game;
+  game.engine.send("cores 2");
+  game.engine.send("sd 6");
+  game.engine.send("go");
+  const std::optional<std::string> line = game.move_line();
+  ASSERT_TRUE(line.has_value());
+  // black's reply, which the engine then takes as black's move in force mode
+  const std::string move = line->substr(5);
+  EXPECT_TRUE(move.size() == 4 && move[1] >= '5' && move[1] <= '8') << *line;
+  for (const char* command : {"force", "undo", "ping 2"}) game.engine.send(command);
+  game.engine.send(move);
+  game.engine.send("ping 3");
+  EXPECT_EQ(game.engine.read_line(), "pong 2");
+  EXPECT_EQ(game.engine.read_line(), "pong 3") << "the engine refused its own move " << move;
+  EXPECT_EQ(threads_of(game.engine.pid()), 2) << "a helper waits for the next search";
+  game.engine.send("quit");
+  EXPECT_EQ(game.engine.wait_exit(), 0);
+
+  // before the handshake the search keeps its one thread
+  Playing original(false);
+  original.engine.send("cores 2");
+  original.engine.send("sd 4");
+  original.engine.send("go");
+  ASSERT_TRUE(original.move_line().has_value());
+  EXPECT_EQ(threads_of(original.engine.pid()), 1);
+  original.engine.send("quit");
+  EXPECT_EQ(original.engine.wait_exit(), 0);
 }
 
 // The depth field of a thinking line (iteration + 2).

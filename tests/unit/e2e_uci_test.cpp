@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -90,6 +92,7 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name Ponder type check default true\n"
             "option name Clear Hash type button\n"
             "option name MultiPV type spin default 1 min 1 max 64\n"
+            "option name Threads type spin default 1 min 1 max 64\n"
             "info string settings: vornak.ini\n"
             "info string book: book.dat, book.ind (empty)\n"
             "uciok\n"
@@ -126,6 +129,95 @@ TEST_F(Uci, OptionsApplyAtOnceAndBadOnesAreNamed) {
   EXPECT_EQ(engine_.wait_exit(), 0);
   // not written back
   EXPECT_NE(engine_.read_file("vornak.ini").find("HASHSIZE [0 - 128 MB]=1\n"), std::string::npos);
+}
+
+// Threads takes 1 to 64 like the other spins: a value outside is refused
+// with its name and the count stays, as interfaces keep to the range the
+// option line gives.
+TEST_F(Uci, ThreadsSearchesWithSeveralThreadsAndRefusesCountsOutOfRange) {
+  for (const char* value : {"0", "65", "-2", "two", "2"}) engine_.send(std::string("setoption name Threads value ") + value);
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  for (const char* value : {"0", "65", "-2", "two"})
+    EXPECT_EQ(seen_with(std::string("info string bad value for Threads: ") + value), 1) << value;
+  engine_.send("uci");
+  ASSERT_TRUE(read_until("uciok").has_value());
+  EXPECT_EQ(seen_with("option name Threads type spin default 2 min 1 max 64"), 1);
+
+  const std::string kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  engine_.send("position fen " + kiwipete);
+  engine_.send("go depth 5");
+  const std::string move = best_move(60000);
+  ASSERT_TRUE(is_move_text(move)) << move;
+  EXPECT_GE(seen_with("info depth 5 "), 1);
+  // the engine takes its own move as a legal one
+  seen_.clear();
+  engine_.send("position fen " + kiwipete + " moves " + move);
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(seen_with("info string"), 0) << move;
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(), 0);
+}
+
+// The threads of a process, from /proc.
+int threads_of(pid_t pid) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    (void)entry;
+    ++count;
+  }
+  return count;
+}
+
+// With Threads 2 the helper waits, parked, between searches; stop, the move
+// time and quit end every thread's search; Threads 1 leaves only the main
+// thread after the next search.
+TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
+  EXPECT_EQ(threads_of(engine_.pid()), 1);
+  engine_.send("setoption name Threads value 2");
+  engine_.send("position startpos moves e2e4");
+  engine_.send("go depth 4");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the helper is parked, not ended";
+
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 5").has_value());
+  auto asked = std::chrono::steady_clock::now();
+  engine_.send("stop");
+  ASSERT_TRUE(is_move_text(best_move()));
+  // bounds for sanitizer builds on two busy cores
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+
+  asked = std::chrono::steady_clock::now();
+  engine_.send("go movetime 300");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(3));
+
+  // go nodes counts every thread's nodes, as the info lines do
+  seen_.clear();
+  engine_.send("go nodes 200000");
+  ASSERT_TRUE(is_move_text(best_move()));
+  uint64_t reported = 0;
+  for (const std::string& line : seen_)
+    if (!number_after(line, "nodes").empty()) reported = std::stoull(number_after(line, "nodes"));
+  EXPECT_GE(reported, 200000u);
+  EXPECT_LT(reported, 240000u);
+
+  engine_.send("setoption name Threads value 1");
+  engine_.send("isready");
+  ASSERT_TRUE(read_until("readyok").has_value());
+  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the pool changes when a search starts";
+  engine_.send("go depth 3");
+  ASSERT_TRUE(is_move_text(best_move()));
+  EXPECT_EQ(threads_of(engine_.pid()), 1);
+
+  engine_.send("setoption name Threads value 3");
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 4").has_value());
+  EXPECT_EQ(threads_of(engine_.pid()), 3);
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(3000, false), 0);
 }
 
 TEST(UciBook, OwnBookSwitchedOnPlaysABookMoveWithoutSearching) {

@@ -1,6 +1,7 @@
 // Searches with helper threads: one thread is the single-threaded search,
 // several give a legal move, count every thread's nodes, stop on the stop
-// word and on the limits, and leave no thread behind.
+// word and on the limits; the helpers park between searches, follow a
+// changed thread count and leave no thread behind when shut down.
 #include <dirent.h>
 
 #include <chrono>
@@ -55,6 +56,7 @@ class Threads : public SearchTest {
  protected:
   void TearDown() override {
     set_search_threads(1);
+    shut_down_helpers();
     front_end = saved_front_end;
     node_limit = 0;
     SearchTest::TearDown();
@@ -100,17 +102,36 @@ TEST_F(Threads, BenchSignatureWithOneThread) {
   EXPECT_NE(output.find("\nthreads 1: "), std::string::npos) << output;
 }
 
-TEST_F(Threads, TwoToFourThreadsPlayALegalMoveCountEveryThreadAndLeaveNoThread) {
+TEST_F(Threads, TwoToFourThreadsPlayALegalMoveCountEveryThreadAndParkTheirHelpers) {
   const int threads_before = process_threads();
   for (int threads = 2; threads <= 4; ++threads) {
     for (const char* fen : {KIWIPETE, ROOK_ENDING}) {
       const Result r = analyse_with(fen, 5, threads);
       EXPECT_TRUE(legal_at_root(r.move)) << threads << " threads, " << fen;
       EXPECT_GT(r.nodes, uint64_t{node_count}) << "the helpers' nodes are counted";
-      EXPECT_EQ(running_helpers(), 0);
-      EXPECT_EQ(process_threads(), threads_before) << "a helper outlived the search";
+      EXPECT_EQ(running_helpers(), 0) << "a helper still searches";
+      EXPECT_EQ(parked_helpers(), threads - 1);
+      EXPECT_EQ(process_threads(), threads_before + threads - 1) << "the pool is not the thread count";
     }
   }
+  shut_down_helpers();
+  EXPECT_EQ(parked_helpers(), 0);
+  EXPECT_EQ(process_threads(), threads_before) << "a helper outlived the pool";
+}
+
+TEST_F(Threads, AChangedCountResizesThePoolAtTheNextSearch) {
+  const int threads_before = process_threads();
+  for (int threads : {3, 2, 4, 1, 2}) {
+    const Result r = analyse_with(ITALIAN, 4, threads);
+    EXPECT_TRUE(legal_at_root(r.move)) << threads << " threads";
+    EXPECT_EQ(parked_helpers(), threads - 1);
+    EXPECT_EQ(process_threads(), threads_before + threads - 1) << threads << " threads";
+  }
+  // a count set between searches changes nothing until a search starts
+  set_search_threads(1);
+  EXPECT_EQ(parked_helpers(), 1);
+  analyse_with(ITALIAN, 3, 1);
+  EXPECT_EQ(process_threads(), threads_before);
 }
 
 // The input look of the main thread during an analysis: asks for the stop
@@ -140,22 +161,28 @@ TEST_F(Threads, AnalysisWithFourThreadsStopsPromptlyOnTheStopWord) {
   // leaves room for sanitizer builds on two busy cores.
   EXPECT_LT(ended - stop_asked, std::chrono::seconds(5));
   EXPECT_TRUE(legal_at_root(pv[1]));
-  EXPECT_EQ(process_threads(), threads_before);
+  EXPECT_EQ(running_helpers(), 0);
+  EXPECT_EQ(process_threads(), threads_before + 3);
 }
 
-TEST_F(Threads, ANodeLimitStopsEveryThread) {
-  const int threads_before = process_threads();
+TEST_F(Threads, ANodeLimitCountsAndStopsEveryThread) {
   set_up(ITALIAN);
-  set_search_threads(2);
-  node_limit = 200000;
-  analyze_mode = 1;
-  max_iteration_depth = MAX_PLY;
-  think(side_to_move, THINK_PLAY);
-  analyze_mode = 0;
-  EXPECT_GE(node_count, node_limit);
-  EXPECT_LT(node_count, node_limit + 2 * POLL_INTERVAL);
-  EXPECT_TRUE(legal_at_root(pv[1]));
-  EXPECT_EQ(process_threads(), threads_before);
+  for (int threads : {1, 2, 4}) {
+    set_search_threads(threads);
+    node_limit = 200000;
+    analyze_mode = 1;
+    max_iteration_depth = MAX_PLY;
+    think(side_to_move, THINK_PLAY);
+    analyze_mode = 0;
+    // the helpers publish their counts every few thousand nodes
+    EXPECT_GE(searched_nodes(), node_limit) << threads << " threads";
+    EXPECT_LT(searched_nodes(), node_limit + 2 * POLL_INTERVAL) << threads << " threads";
+    if (threads > 1) {
+      EXPECT_LT(node_count, node_limit) << "the main thread's nodes alone";
+    }
+    EXPECT_TRUE(legal_at_root(pv[1]));
+    EXPECT_EQ(running_helpers(), 0);
+  }
 }
 
 TEST_F(Threads, TheCountIsClampedAndOneMeansNoHelper) {

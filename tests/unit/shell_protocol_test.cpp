@@ -148,7 +148,7 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
            {"myname", "Vornak ONYX 1.0"}, {"ping", "1"}, {"setboard", "1"}, {"usermove", "0"}, {"san", "0"},
            {"time", "1"}, {"draw", "0"}, {"sigint", "0"}, {"sigterm", "1"}, {"analyze", "1"}, {"colors", "1"},
-           {"reuse", "1"}, {"memory", "1"}, {"exclude", "1"}})
+           {"reuse", "1"}, {"memory", "1"}, {"exclude", "1"}, {"smp", "1"}})
     EXPECT_EQ(plain[name], value) << name;
   // done=1 the last feature of the last line, so that the interface has
   // every option when it stops waiting
@@ -156,7 +156,8 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   EXPECT_EQ(features[features.size() - 2], std::make_pair(std::string("done"), std::string("1")));
   EXPECT_EQ(std::count_if(features.begin(), features.end(), [](const auto& f) { return f.first == "done"; }), 1);
 
-  // one option per setting, as the table has them now
+  // one option per setting, as the table has them now, but Threads: xboard
+  // sets it with cores
   EXPECT_EQ(options, (std::vector<std::string>{"Hash -spin 8 0 128", "OwnBook -check 0",
                                                "Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3",
                                                "High Selectivity -combo OFF /// ON /// *MAX", "Log File -check 0",
