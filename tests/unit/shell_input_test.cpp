@@ -22,64 +22,19 @@
 #include "shell/input.h"
 #include "shell/move_text.h"
 #include "shell/protocol.h"
+#include "shell_fixture.h"
 
 namespace {
 
-class FedInput : public ::testing::Test {
+class FedInput : public PipedInput {
  protected:
-  void SetUp() override {
-    saved_stdin_ = dup(STDIN_FILENO);
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    write_end_ = ends[1];
-    pending_input[0] = '\0';
-    log_file = std::tmpfile();
-    log_enabled = 1;
-  }
-  void TearDown() override {
-    end_input();
-    dup2(saved_stdin_, STDIN_FILENO);
-    close(saved_stdin_);
-    pending_input[0] = '\0';
-    log_enabled = 0;
-    std::fclose(log_file);
-    log_file = nullptr;
-    force_mode = analyze_mode = fritz_mode = ponder_hit = 0;
-    stop_requested = abort_search = background_search = 0;
-    ponder_move = 0;
-  }
-  void feed(const std::string& bytes) { ASSERT_EQ(write(write_end_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
-  void end_input() {
-    if (write_end_ >= 0) close(write_end_);
-    write_end_ = -1;
-  }
   std::string next_line(int size = LINE_SIZE) {
     std::string line(static_cast<size_t>(size), '\0');
     result_ = read_line(line.data(), size);
     return line.c_str();
   }
-  std::string logged() {
-    std::fflush(log_file);
-    std::rewind(log_file);
-    std::string text;
-    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-  // The state of pondering black's e7e5 after white's move, engine white.
-  void ponder_on_e7e5() {
-    new_game();
-    side_to_move = BLACK;
-    engine_side = WHITE;
-    ponder_move = parse_move_word("e7e5", WHITE);
-    background_search = 1;
-    target_time = 10;
-  }
 
   int result_ = 0;
-  int saved_stdin_ = -1;
-  int write_end_ = -1;
 };
 
 TEST_F(FedInput, ReadLineGivesWholeLinesWithTheCarriageReturnBlankedThenTheEnd) {
