@@ -146,11 +146,16 @@ int start() {
 
 void reset() {
   apply_game_modes(GameModes{});
+  // no search runs while the engine is reset: no stop pending, none to unwind
+  stop_requested = 0;
+  background_search = 0;
+  abort_search = 0;
+  root_request = RootRequest{};
   max_iteration_depth = MAX_PLY;
+  time_control = TimeControl{};  // the start's control: 5 s a move, no st, sd, movetime or node limit
   new_game();
   memory_limit_megabytes = -1;
   multipv_lines = 1;
-  set_start_time_control();
 }
 
 void shut_down() {

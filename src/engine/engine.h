@@ -75,8 +75,9 @@ void set_table_entries(uint32_t tt_entries, uint32_t score_entries);
 // new game with the default time control. 0, or init_engine's failure code.
 int start();
 // Everything a front end may have set back to the start's values: the modes,
-// the time control and limits, a new game (the fixtures' and the fuzz
-// harness's reset). The tables and the settings stay.
+// the control of a search (no stop pending), the time control and limits, a
+// new game (the test fixtures' and the fuzz harness's reset). The tables and
+// the settings stay.
 void reset();
 // Closes the files and frees the tables.
 void shut_down();

@@ -137,12 +137,12 @@ class EngineProcess {
     }
     return std::nullopt;
   }
-  // ... the first line that starts with prefix.
+  // read_line_where for the first line that starts with prefix.
   std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 20000,
                                         std::vector<std::string>* seen = nullptr) {
     return read_line_where([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, timeout_ms, seen);
   }
-  // ... a line that contains text: true when one came in time.
+  // read_line_where for a line that contains text: true when one came in time.
   bool wait_for(const std::string& text, int timeout_ms = 20000) {
     return read_line_where([&](const std::string& line) { return line.find(text) != std::string::npos; }, timeout_ms)
         .has_value();

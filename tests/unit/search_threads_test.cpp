@@ -56,7 +56,6 @@ class Threads : public SearchTest {
   void TearDown() override {
     set_search_threads(1);
     front_end = saved_front_end;
-    node_limit = 0;
     SearchTest::TearDown();
   }
 

@@ -1,5 +1,7 @@
 // Shared set-up for the shell tests: the log goes to a scratch file the test
 // reads back, and for PipedInput standard input is a pipe the test feeds.
+// Each test ends with the engine and the shell reset to the start's state,
+// whatever the test changed.
 #pragma once
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,8 +18,6 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/time_control.h"
-#include "shell/commands.h"
-#include "shell/protocol.h"
 #include "shell/startup.h"
 #include "test_support.h"
 
@@ -31,12 +31,8 @@ class LoggedShellTest : public ::testing::Test {
     log_enabled = 0;
     std::fclose(log_file);
     log_file = nullptr;
-    force_mode = analyze_mode = fritz_mode = ponder_hit = one_shot_mode = 0;
-    stop_requested = abort_search = background_search = 0;
-    ponder_move = 0;
-    iteration_depth = 0;
-    protocol_version = 1;
-    clear_search_limits();
+    engine::reset();
+    reset_shell();
   }
   // What the engine has logged in this test.
   std::string logged() { return test_support::file_text(log_file); }
