@@ -74,31 +74,31 @@ TEST_F(FedInput, InputWaitingSeesUnreadBytesWholeLinesAlreadyReadAndTheEnd) {
 TEST_F(FedInput, PollInputKeepsTheClockAndStopsANormalSearchOnInput) {
   search_start_time = static_cast<int64_t>(std::time(nullptr)) - 7;
   node_count = 100;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(elapsed_seconds, 7);
   EXPECT_EQ(next_poll_nodes, 100u + POLL_INTERVAL);
   EXPECT_EQ(stop_requested, 0);
 
   feed("time 100\n");
-  poll_input(2);  // the root's clock update looks at no input
+  poll_input(Poll::clock_only);  // the root's clock update looks at no input
   EXPECT_EQ(stop_requested, 0);
   abort_search = 1;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 0);
   abort_search = 0;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 1);
   EXPECT_EQ(next_line(), "time 100");  // left for the command loop
 
   search_start_time = static_cast<int64_t>(std::time(nullptr)) + 100;
-  poll_input(2);
+  poll_input(Poll::clock_only);
   EXPECT_EQ(elapsed_seconds, 0);
 }
 
 TEST_F(FedInput, PonderHitAfterClockLinesSetsTheClocksInPlaceAndStopsSoon) {
   ponder_on_e7e5();
   feed("time 30000\notim 29000\ne7e5\n");
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(clock_seconds[WHITE], 300);
   EXPECT_EQ(clock_seconds[BLACK], 290);
   EXPECT_EQ(ponder_hit, 1);
@@ -224,14 +224,14 @@ TEST_F(FedInput, FritzModeHandlesOneLinePerPoll) {
   handle_background_input();
   EXPECT_EQ(ponder_hit, 0);
   EXPECT_NE(input_waiting(), 0);  // the next poll takes the waiting line
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(ponder_hit, 1);
 }
 
 TEST_F(FedInput, EndOfInputWhilePonderingStopsTheSearch) {
   ponder_on_e7e5();
   end_input();
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 1);
   EXPECT_EQ(ponder_hit, 0);
 }
