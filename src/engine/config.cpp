@@ -341,12 +341,11 @@ void switch_log(bool on) {
 
 int init_engine() {
   power_blitz_variant = 0;
-  fritz_mode = 0;
+  game_modes = GameModes{};
 
   if (!init_ray_tables()) return start_failure(FAIL_RAY_TABLES, "not enough memory for the ray tables");
   if (!allocate_pawn_table()) return start_failure(FAIL_PAWN_TABLE, "not enough memory for the pawn table");
 
-  analyze_mode = 0;
   log_enabled = 0;
   power_blitz_mode = 0;
   ponder_enabled = 1;

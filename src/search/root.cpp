@@ -19,11 +19,9 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 
-uint8_t analyze_mode;
-uint8_t fritz_mode;
+GameModes game_modes;
 uint16_t ponder_move;
-uint8_t background_search;
-uint8_t stop_requested;
+SearchControl search_control;
 PER_THREAD uint8_t abort_search;
 PER_THREAD uint64_t next_poll_nodes;
 PER_THREAD uint16_t pv[PLY_SLOTS];
