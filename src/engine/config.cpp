@@ -494,12 +494,11 @@ static int load_configuration(const SearchFolders& folders, int* megabytes, bool
 
 int init_engine() {
   power_blitz_variant = 0;
-  fritz_mode = 0;
+  game_modes = GameModes{};
 
   if (!init_ray_tables()) return start_failure(FAIL_RAY_TABLES, "not enough memory for the ray tables");
   if (!allocate_pawn_table()) return start_failure(FAIL_PAWN_TABLE, "not enough memory for the pawn table");
 
-  analyze_mode = 0;
   log_enabled = 0;
   power_blitz_mode = 0;
   ponder_enabled = 1;

@@ -37,13 +37,6 @@ namespace {
 constexpr int32_t INFINITE_SECONDS = 9999999;  // a clock no search runs out of
 constexpr uint32_t DEFAULT_PAWN_ENTRIES = 32768;
 
-// The modes of the game a front end sets, with their values at the start.
-struct GameModes {
-  uint8_t analyze = 0;
-  uint8_t fritz = 0;
-  uint8_t pondering_allowed = 1;
-};
-
 // The time control at the start, before an interface sets one: 5 seconds a
 // move on both clocks.
 void set_start_time_control() {
@@ -56,12 +49,6 @@ void set_start_time_control() {
   elapsed_seconds = 0;
   EngineMode = static_cast<uint8_t>(ClockMode::start_up);
   increment_seconds = 0;
-}
-
-void apply_game_modes(const GameModes& modes) {
-  analyze_mode = modes.analyze;
-  fritz_mode = modes.fritz;
-  ponder_enabled = modes.pondering_allowed;
 }
 
 // Both clocks and move counters from the period set by level.
@@ -152,12 +139,17 @@ const char* start_note(int index, bool* for_user) {
 }
 
 void reset() {
-  apply_game_modes(GameModes{});
+  game_modes = GameModes{};
+  ponder_enabled = 1;  // pondering allowed, as at the start
+  // no search runs while the engine is reset: no stop pending, none to unwind
+  search_control = SearchControl{};
+  abort_search = 0;
+  root_request = RootRequest{};
   max_iteration_depth = MAX_PLY;
+  time_control = TimeControl{};  // the start's control: 5 s a move, no st, sd, movetime or node limit
   new_game();
   memory_limit_megabytes = -1;
   multipv_lines = 1;
-  set_start_time_control();
 }
 
 void shut_down() {

@@ -81,8 +81,9 @@ int start();
 // has seen the latter already; a front end passes them on its own way.
 const char* start_note(int index, bool* for_user);
 // Everything a front end may have set back to the start's values: the modes,
-// the time control and limits, a new game (the fixtures' and the fuzz
-// harness's reset). The tables and the settings stay.
+// the control of a search (no stop pending), the time control and limits, a
+// new game (the test fixtures' and the fuzz harness's reset). The tables and
+// the settings stay.
 void reset();
 // Closes the files and frees the tables.
 void shut_down();

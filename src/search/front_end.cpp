@@ -41,11 +41,11 @@ void send_report(ThinkingReport report) {
   else front_end.report_thinking(report);
 }
 
-void poll_input(int mode) {
+void poll_input(Poll what) {
   const int64_t elapsed = wall_clock_seconds() - search_start_time;
   elapsed_seconds = elapsed > 0 ? static_cast<int32_t>(elapsed) : 0;
   update_elapsed_ms();
-  if (mode == 2) return;
+  if (what == Poll::clock_only) return;
   front_end.look_at_input();
   next_poll_nodes = node_count + POLL_INTERVAL;
   if (front_end.report_information != ignore_information &&

@@ -81,7 +81,11 @@ void start_reports();
 // report_information).
 void send_report(ThinkingReport report);
 
-// Brings elapsed_seconds up to date; mode 1 (from the search) also lets the
-// front end look at its input, sets the next poll, and sends a progress
-// report when nothing was reported for a second.
-void poll_input(int mode);
+// What a poll does beside bringing elapsed_seconds up to date.
+enum class Poll {
+  input,       // from the search's node count: the front end looks at its input, the next poll is
+               // set, and a progress report goes out when nothing was reported for a second
+  clock_only,  // the root's and the game end's clock updates: nothing else
+};
+// Brings elapsed_seconds up to date, and does what else `what` says.
+void poll_input(Poll what);

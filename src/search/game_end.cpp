@@ -54,7 +54,7 @@ void finish_think(int side, bool book_move) {
     ponder_move = pv[1] ? pv[2] : 0;
     if ((m.flags & FLAG_PROMOTION) || fritz_mode) ponder_move = 0;
   } else {
-    poll_input(2);
+    poll_input(Poll::clock_only);
   }
 
   // a game record that is full refuses the move

@@ -19,11 +19,9 @@
 #include "search/time_control.h"
 #include "search/tt.h"
 
-uint8_t analyze_mode;
-uint8_t fritz_mode;
+GameModes game_modes;
 uint16_t ponder_move;
-uint8_t background_search;
-uint8_t stop_requested;
+SearchControl search_control;
 PER_THREAD uint8_t abort_search;
 PER_THREAD uint64_t next_poll_nodes;
 PER_THREAD uint16_t pv[PLY_SLOTS];
@@ -306,7 +304,7 @@ void search_first_move(MoveEntry& m, int i) {
     const int a = std::max(s - FAIL_LOW_STEP, -WINDOW_LIMIT);
     if (iteration_depth > 4 && !R.stable && -250 < R.p1 && R.p1 < 500) time_extension = 1;
     print_line(s, REPORT_FAIL_LOW);
-    poll_input(2);
+    poll_input(Poll::clock_only);
     int r = -search(opp, d, -R.beta_w, -a, 0);
     if (!abort_search) {
       s = r;
@@ -469,7 +467,7 @@ void iterate() {
     ply = 1;
     mark_draw(m);
     unmake_move(R.side, m);
-    poll_input(2);
+    poll_input(Poll::clock_only);
     borrowed_time = 0;
     if (first_move && iteration_depth > 4) first_move_time_rules(m, m.score, R.p1, R.stable, R.in_check);
     if (abort_search) break;  // before iteration 4 only a short clock or a node limit stops the search
@@ -490,7 +488,7 @@ void iterate() {
       root_move = &move_stack[i];
       break;
     }
-  poll_input(2);
+  poll_input(Poll::clock_only);
   const int s = root_move->score;
   if (!abort_search) print_line(s, REPORT_ITERATION_END);
   if (iteration_end_stop(s, R.p1, R.p2, pv[1] == R.iteration_best[iteration_depth - 1])) abort_search = 1;
@@ -641,7 +639,7 @@ void iterate_lines(int k) {
     mark_draw(m);
     if (open || m.score > alpha) add_line(m, m.score, k);
     unmake_move(R.side, m);
-    poll_input(2);
+    poll_input(Poll::clock_only);
   }
   if (abort_search) {
     // an iteration cut short: the lines of the last complete one stand
@@ -656,7 +654,7 @@ void iterate_lines(int k) {
   const int s = analysis_lines[0].score;
   tt_store(R.side, iteration_depth, s, TT_EXACT, pv[1], 1);
   R.line_depth = iteration_depth;
-  poll_input(2);
+  poll_input(Poll::clock_only);
   report_lines(REPORT_LINE);
   if (iteration_end_stop(s, R.p1, R.p2, pv[1] == R.iteration_best[iteration_depth - 1])) abort_search = 1;
   strengthen_killers();

@@ -15,15 +15,32 @@ constexpr int THINK_PLAY = 1;    // think and play (in analysis: analyse)
 constexpr int THINK_PONDER = 2;  // think on the opponent's time after the expected reply
 constexpr int THINK_BOOK = 3;    // show the book information (bk)
 
-// --- modes of the game, set by the front end ---
-extern uint8_t analyze_mode;      // the engine analyses continuously and plays nothing
-extern uint8_t fritz_mode;        // mate scores shifted, no expected move named
+// --- modes of the game, set by the front end through the engine ---
+// One family with its start values: `game_modes = GameModes{}` restores them.
+struct GameModes {
+  uint8_t analyze_mode = 0;  // the engine analyses continuously and plays nothing
+  uint8_t fritz_mode = 0;    // mate scores shifted, no expected move named
+};
+extern GameModes game_modes;
+// The names of the modes as the rest of the program reads them.
+inline uint8_t& analyze_mode = game_modes.analyze_mode;
+inline uint8_t& fritz_mode = game_modes.fritz_mode;
+
 extern uint16_t ponder_move;      // move word the engine expects next, 0 none
 
 // --- control of a running search ---
-extern uint8_t background_search;  // the search ponders or analyses: no clock stops it
-extern uint8_t stop_requested;     // input asks the running search to stop
-extern PER_THREAD uint8_t abort_search;       // the search unwinds at once
+// One family, shared by the search's threads (not per thread): the main
+// thread's input look sets stop_requested and its node poll turns it into
+// its abort_search; the helpers are stopped through stop_helpers.
+// `search_control = SearchControl{}` is the state with no search running.
+struct SearchControl {
+  uint8_t background_search = 0;  // the search ponders or analyses: no clock stops it
+  uint8_t stop_requested = 0;     // input asks the running search to stop
+};
+extern SearchControl search_control;
+inline uint8_t& background_search = search_control.background_search;
+inline uint8_t& stop_requested = search_control.stop_requested;
+extern PER_THREAD uint8_t abort_search;       // the search unwinds at once (each thread its own)
 extern PER_THREAD uint64_t next_poll_nodes;   // node_count at which the search polls next
 
 extern PER_THREAD uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it

@@ -52,7 +52,7 @@ void poll(int null_kind) {
   }
   if (clock_in_use) {
     if (null_kind != 0) return;
-    poll_input(1);
+    poll_input(Poll::input);
     if (iteration_depth >= stoppable_from) {
       if (stop_requested) {
         abort_search = 1;
@@ -62,7 +62,7 @@ void poll(int null_kind) {
       }
     }
   } else {
-    poll_input(1);
+    poll_input(Poll::input);
     if (iteration_depth >= stoppable_from && stop_requested) {
       abort_search = 1;
       stop_requested = 0;

@@ -138,6 +138,8 @@ bool run_command_line_position() {
 void reset_shell() {
   one_shot_mode = 0;
   protocol_version = 1;
+  force_mode = 0;
+  ponder_hit = 0;
 }
 
 void run_shell() {

@@ -20,8 +20,9 @@ int start_up(int argc, char** argv);
 bool run_command_line_position();
 // The xboard/console shell: reads and handles lines until quit or the end of input.
 void run_shell();
-// The shell's own state back to the start's (the fuzz harness's reset):
-// protocol 1 until a new handshake, no one-shot search.
+// The shell's own state back to the start's (the fuzz harness's and the
+// shell tests' reset): protocol 1 until a new handshake, no one-shot search,
+// not in force mode, no ponder hit pending.
 void reset_shell();
 // Handler of the termination signal; re-installs itself for the interrupt signal.
 void on_signal(int signal_number);

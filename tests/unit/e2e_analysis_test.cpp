@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "uci_session.h"
 
 namespace {
 
@@ -57,36 +58,18 @@ int ordered_score(const std::string& line) {
   return 0;
 }
 
-// An engine in UCI mode, past the handshake.
-class UciAnalysis : public ::testing::Test {
+// An engine in UCI mode, past the handshake; searches may take 20 s.
+class UciAnalysis : public UciSession {
  protected:
-  void SetUp() override {
-    engine_.write_config("1", "OFF", "ON", "OFF", "OFF");
-    engine_.start();
-    engine_.send("uci");
-    ASSERT_TRUE(read_until("uciok").has_value());
-  }
+  UciAnalysis() : UciSession("OFF", 20000) {}
   void TearDown() override {
     engine_.send("quit");
     EXPECT_EQ(engine_.wait_exit(), 0);
   }
 
-  // Reads lines until one starts with prefix; the lines read are in lines_.
-  std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 20000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      const std::optional<std::string> line = engine_.read_line(static_cast<int>(left.count()) + 1);
-      if (!line) return std::nullopt;
-      lines_.push_back(*line);
-      if (line->rfind(prefix, 0) == 0) return line;
-    }
-    return std::nullopt;
-  }
-  // Sends go and returns the move of its bestmove; the search's lines are in lines_.
+  // Sends go and returns the move of its bestmove; the search's lines are in seen_.
   std::string search(const std::string& go) {
-    lines_.clear();
+    seen_.clear();
     engine_.send(go);
     const std::optional<std::string> line = read_until("bestmove ");
     if (!line) return "(none)";
@@ -95,7 +78,7 @@ class UciAnalysis : public ::testing::Test {
   // The info lines with a score and a pv, in order.
   std::vector<std::string> scored_lines() const {
     std::vector<std::string> out;
-    for (const std::string& line : lines_)
+    for (const std::string& line : seen_)
       if (line.rfind("info ", 0) == 0 && line.find(" score ") != std::string::npos) out.push_back(line);
     return out;
   }
@@ -113,9 +96,6 @@ class UciAnalysis : public ::testing::Test {
     checker.wait_exit();
     EXPECT_EQ(checker.output().find("illegal move"), std::string::npos) << line;
   }
-
-  EngineProcess engine_;
-  std::vector<std::string> lines_;
 };
 
 const char MIDDLE_GAME[] = "position fen r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7";
@@ -195,8 +175,8 @@ TEST_F(UciAnalysis, DepthOneReportsAScoreAndAFinalLineComesBeforeBestmove) {
   EXPECT_GT(ordered_score(scored.back()), 300);
   EXPECT_EQ(pv_of(scored.back())[0], "d1d8");
   // the last line before bestmove has the score
-  ASSERT_GE(lines_.size(), 2u);
-  EXPECT_EQ(lines_[lines_.size() - 2], scored.back());
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_EQ(seen_[seen_.size() - 2], scored.back());
 }
 
 TEST_F(UciAnalysis, InfoLinesCarrySeldepthHashfullAndASpeedFromTime) {
@@ -239,7 +219,7 @@ TEST_F(UciAnalysis, ALongSearchReportsEverySecondAndNamesItsCurrentMove) {
     current_move_seen = current_move_seen || line->find(" currmove ") != std::string::npos;
   }
   engine_.send("stop");
-  lines_.clear();
+  seen_.clear();
   ASSERT_TRUE(read_until("bestmove ").has_value());
   ASSERT_GE(received.size(), 2u);
   int current_moves = 0;
@@ -253,8 +233,8 @@ TEST_F(UciAnalysis, ALongSearchReportsEverySecondAndNamesItsCurrentMove) {
   }
   EXPECT_GT(current_moves, 0);
   // the final line before bestmove has a score
-  ASSERT_GE(lines_.size(), 2u);
-  EXPECT_NE(lines_[lines_.size() - 2].find(" score "), std::string::npos) << lines_[lines_.size() - 2];
+  ASSERT_GE(seen_.size(), 2u);
+  EXPECT_NE(seen_[seen_.size() - 2].find(" score "), std::string::npos) << seen_[seen_.size() - 2];
 }
 
 // xboard after the handshake: the MultiPV option, exclude and include.

@@ -11,18 +11,6 @@
 
 namespace {
 
-// Runs the lines with the log on and returns the log once the engine has ended.
-std::string log_of(const std::vector<std::string>& lines, std::string* output = nullptr) {
-  EngineProcess engine;
-  engine.write_config("1", "OFF", "ON", "OFF", "ON");
-  engine.start();
-  for (const std::string& line : lines) engine.send(line);
-  engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(), 0);
-  if (output != nullptr) *output = engine.output();
-  return engine.read_file("VNK_LOG.001");
-}
-
 TEST(Commands, MovesInEveryNotationAreMadeAndLogged) {
   // accepted moves are logged in coordinates, refused lines echoed as they came
   EXPECT_EQ(log_of({"force", "e4", "e7e5", "Sf3", "S8c6", "Lc4", "Lfc5", "0-0", "Sf6", "Nc3", "d2d4"}),

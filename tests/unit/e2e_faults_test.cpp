@@ -17,25 +17,17 @@
 namespace {
 
 
-// Reads output lines until one contains text; false when none came in time.
-bool wait_for(EngineProcess& engine, const std::string& text, int timeout_ms = 20000) {
-  for (;;) {
-    const auto line = engine.read_line(timeout_ms);
-    if (!line.has_value()) return false;
-    if (line->find(text) != std::string::npos) return true;
-  }
-}
-
 // A thinking line ("depth score seconds nodes moves"): the search is past
 // its third iteration.
 bool wait_for_thinking(EngineProcess& engine, int timeout_ms = 20000) {
-  for (;;) {
-    const auto line = engine.read_line(timeout_ms);
-    if (!line.has_value()) return false;
-    if (!line->empty() && std::isdigit(static_cast<unsigned char>((*line)[0])) &&
-        line->find(". ...") == std::string::npos)
-      return true;
-  }
+  return engine
+      .read_line_where(
+          [](const std::string& line) {
+            return !line.empty() && std::isdigit(static_cast<unsigned char>(line[0])) &&
+                   line.find(". ...") == std::string::npos;
+          },
+          timeout_ms)
+      .has_value();
 }
 
 size_t count_of(const std::string& text, const std::string& part) {
@@ -104,11 +96,11 @@ TEST(Faults, LogThatCannotGrowIsSwitchedOffAndTheGameGoesOn) {
   for (int i = 0; i < 3; ++i) engine.send(std::string(1500, 'x'));
   engine.send("level 0 0 0");
   engine.send("e2e4");
-  ASSERT_TRUE(wait_for(engine, "2. ... ")) << engine.output();
+  ASSERT_TRUE(engine.wait_for("2. ... ")) << engine.output();
   engine.send("?");  // ends the pondering before the next commands
   engine.send("new");
   engine.send("go");
-  ASSERT_TRUE(wait_for(engine, "1. ... ")) << engine.output();
+  ASSERT_TRUE(engine.wait_for("1. ... ")) << engine.output();
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0) << engine.output();
   EXPECT_EQ(count_of(engine.output(), "telluser Vornak: the log file cannot be written any more"), 1u)
@@ -194,7 +186,7 @@ void start_thinking(EngineProcess& engine, Thinking kind) {
     case Thinking::PONDERING:
       engine.send("level 40 5 0");
       engine.send("ponder e2e4");  // the engine thinks for black after the expected e2e4
-      ASSERT_TRUE(wait_for(engine, "Hint: e2e4"));
+      ASSERT_TRUE(engine.wait_for("Hint: e2e4"));
       break;
     case Thinking::ANALYSIS:
       engine.send("analyze");
@@ -234,11 +226,11 @@ TEST(Faults, OverlongLineWhilePonderingIsCutWithoutRunningItsRest) {
   engine.write_config();
   engine.start();
   engine.send("ponder e2e4");
-  ASSERT_TRUE(wait_for(engine, "Hint: e2e4"));
+  ASSERT_TRUE(engine.wait_for("Hint: e2e4"));
   engine.send("hint" + std::string(2043, ' ') + "ping 99");
   engine.send("?");
   engine.send("ping 7");
-  ASSERT_TRUE(wait_for(engine, "pong 7")) << engine.output();
+  ASSERT_TRUE(engine.wait_for("pong 7")) << engine.output();
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(10000, false), 0);
   EXPECT_EQ(engine.output().find("pong 99"), std::string::npos) << engine.output();

@@ -70,16 +70,10 @@ TEST(Handshake, FeaturesComeAtOnceAndTheAnswersToThemAreSilent) {
 
 // Runs the lines with the log on; returns the output and sets the log.
 std::string run(const std::vector<std::string>& lines, std::string& log) {
-  EngineProcess engine;
-  engine.write_config("1", "OFF", "ON", "OFF", "ON");
-  engine.start();
-  for (const std::string& line : lines) engine.send(line);
-  engine.send("quit");
-  EXPECT_EQ(engine.wait_exit(), 0);
-  log = engine.read_file("VNK_LOG.001");
-  return engine.output();
+  std::string output;
+  log = log_of(lines, &output);
+  return output;
 }
-
 TEST(Handshake, AnOlderProtocolVersionIsARefusedMoveAsBefore) {
   std::string log;
   EXPECT_EQ(run({"protover 1", "force", "e2e4"}, log), "");

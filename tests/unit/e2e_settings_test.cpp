@@ -11,14 +11,6 @@
 
 namespace {
 
-// Reads lines until one starts with prefix; that line, or nothing in time.
-std::optional<std::string> read_until(EngineProcess& engine, const std::string& prefix, int timeout_ms = 15000) {
-  for (;;) {
-    std::optional<std::string> line = engine.read_line(timeout_ms);
-    if (!line || line->rfind(prefix, 0) == 0) return line;
-  }
-}
-
 // The log's "Hash tables" lines, each reduced to its megabytes.
 std::vector<int> hash_sizes(const std::string& log) {
   std::vector<int> sizes;
@@ -35,7 +27,7 @@ void start_after_handshake(EngineProcess& engine, const std::string& hash = "1",
   engine.start();
   engine.send("xboard");
   engine.send("protover 2");
-  ASSERT_TRUE(read_until(engine, "feature done=1").has_value());
+  ASSERT_TRUE(engine.read_until("feature done=1").has_value());
 }
 
 TEST(XboardOptions, ApplyAtOnceAreShownAgainAndBadOnesChangeNothing) {
@@ -45,7 +37,7 @@ TEST(XboardOptions, ApplyAtOnceAreShownAgainAndBadOnesChangeNothing) {
                            "option Power Blitz=CSS2", "option Power Blitz=CSS4", "option High Selectivity=max",
                            "option Ponder=0", "option Nonsense=1", "option Clear Hash", "protover 2"})
     engine.send(line);
-  ASSERT_TRUE(read_until(engine, "feature done=1").has_value());
+  ASSERT_TRUE(engine.read_until("feature done=1").has_value());
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
   const std::string output = engine.output();
@@ -95,10 +87,10 @@ TEST(XboardOptions, LogFileAndBookSwitchedOn) {
   engine.send("option Log File=1");
   engine.send("option OwnBook=1");
   for (const char* line : {"new", "post", "easy", "e2e4"}) engine.send(line);
-  const std::optional<std::string> move = read_until(engine, "move ");
+  const std::optional<std::string> move = engine.read_until("move ");
   engine.send("option Log File=0");
   engine.send("ping 1");
-  ASSERT_TRUE(read_until(engine, "pong 1").has_value());
+  ASSERT_TRUE(engine.read_until("pong 1").has_value());
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
   // the book's reply, with no thinking line before it
@@ -167,7 +159,7 @@ struct Pondering {
   Pondering() {
     start_after_handshake(engine);
     for (const char* line : {"new", "hard", "ponder e2e4"}) engine.send(line);
-    EXPECT_EQ(read_until(engine, "Hint: "), "Hint: e2e4");
+    EXPECT_EQ(engine.read_until("Hint: "), "Hint: e2e4");
   }
 };
 
@@ -177,7 +169,7 @@ TEST(WhilePondering, TheInterfacesWordsAboutTheOpponentLeaveThePonderingAlone) {
     game.engine.send(line);
   game.engine.send(game.expected);
   // the ponder hit: the reply follows on the engine's clock
-  EXPECT_TRUE(read_until(game.engine, "move ").has_value());
+  EXPECT_TRUE(game.engine.read_until("move ").has_value());
   game.engine.send("quit");
   EXPECT_EQ(game.engine.wait_exit(), 0);
   const std::string log = game.engine.read_file("VNK_LOG.001");
@@ -191,7 +183,7 @@ TEST(WhilePondering, ResultEndsItAndTheEngineWaits) {
   Pondering game;
   game.engine.send("result 0-1 {White resigns}");
   game.engine.send("ping 1");
-  EXPECT_EQ(read_until(game.engine, "pong", 3000), "pong 1");
+  EXPECT_EQ(game.engine.read_until("pong", 3000), "pong 1");
   // a move now is recorded without a reply
   game.engine.send(game.expected);
   game.engine.send("ping 2");

@@ -12,14 +12,9 @@ namespace {
 
 // The move of the next bestmove line, or nothing within timeout_ms.
 std::optional<std::string> best_move(EngineProcess& engine, int timeout_ms) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-  while (std::chrono::steady_clock::now() < deadline) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    const std::optional<std::string> line = engine.read_line(static_cast<int>(left.count()) + 1);
-    if (!line) return std::nullopt;
-    if (line->rfind("bestmove ", 0) == 0) return line->substr(9, line->find(' ', 9) - 9);
-  }
-  return std::nullopt;
+  const std::optional<std::string> line = engine.read_until("bestmove ", timeout_ms);
+  if (!line) return std::nullopt;
+  return line->substr(9, line->find(' ', 9) - 9);
 }
 
 TEST(UciTime, AClockBelowZeroCountsAsAnEmptyClockNotAsNoClock) {

@@ -18,6 +18,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "engine_process.h"
+#include "uci_session.h"
 #include "search/game.h"
 
 namespace {
@@ -104,40 +105,8 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 // An engine in UCI mode, past the handshake.
-class UciClient : public ::testing::Test {
+class UciClient : public UciSession {
  protected:
-  void SetUp() override {
-    engine_.write_config("1", "OFF", "ON", "OFF", "OFF");
-    engine_.start();
-    engine_.send("uci");
-    ASSERT_TRUE(read_until("uciok").has_value());
-  }
-
-  // Reads lines until one starts with prefix: that line, or nothing in time.
-  std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      const std::optional<std::string> line = engine_.read_line(static_cast<int>(left.count()) + 1);
-      if (!line) return std::nullopt;
-      seen_.push_back(*line);
-      if (line->rfind(prefix, 0) == 0) return line;
-    }
-    return std::nullopt;
-  }
-  // The move of the next bestmove line, "(none)" when none came in time.
-  std::string best_move(int timeout_ms = 10000) {
-    const std::optional<std::string> line = read_until("bestmove ", timeout_ms);
-    if (!line) return "(none)";
-    const size_t end = line->find(' ', 9);
-    return line->substr(9, end == std::string::npos ? std::string::npos : end - 9);
-  }
-  int seen_with(const std::string& text) const {
-    int count = 0;
-    for (const std::string& line : seen_) count += line.find(text) != std::string::npos;
-    return count;
-  }
   // The info strings that say something is wrong: all but the two lines
   // before uciok that name the settings file and the book used.
   int complaints() const {
@@ -148,9 +117,6 @@ class UciClient : public ::testing::Test {
     engine_.send("isready");
     EXPECT_TRUE(read_until("readyok").has_value());
   }
-
-  EngineProcess engine_;
-  std::vector<std::string> seen_;
 };
 
 TEST_F(UciClient, TwoGoesWithoutPositionSearchTheSamePosition) {

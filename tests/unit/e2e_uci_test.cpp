@@ -14,46 +14,14 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "uci_session.h"
 
 namespace {
 
-// An engine in UCI mode, past the handshake.
-class Uci : public ::testing::Test {
+// An engine in UCI mode, past the handshake, with its log on.
+class Uci : public UciSession {
  protected:
-  void SetUp() override {
-    engine_.write_config("1", "OFF", "ON", "OFF", "ON");
-    engine_.start();
-    engine_.send("uci");
-    ASSERT_TRUE(read_until("uciok").has_value());
-  }
-
-  // Reads lines until one starts with prefix: that line, or nothing in time.
-  std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      const std::optional<std::string> line = engine_.read_line(static_cast<int>(left.count()) + 1);
-      if (!line) return std::nullopt;
-      seen_.push_back(*line);
-      if (line->rfind(prefix, 0) == 0) return line;
-    }
-    return std::nullopt;
-  }
-  // The move of the next bestmove line.
-  std::string best_move(int timeout_ms = 10000) {
-    const std::optional<std::string> line = read_until("bestmove ", timeout_ms);
-    if (!line) return "(none)";
-    return line->substr(9, line->find(' ', 9) == std::string::npos ? std::string::npos : line->find(' ', 9) - 9);
-  }
-  // Lines seen since the last call that contain text.
-  int seen_with(const std::string& text) {
-    int count = 0;
-    for (const std::string& line : seen_) count += line.find(text) != std::string::npos;
-    return count;
-  }
-
-  EngineProcess engine_;
-  std::vector<std::string> seen_;
+  Uci() : UciSession("ON") {}
 };
 
 // A move in coordinate form: e2e4, e7e8q.

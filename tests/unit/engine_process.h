@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pwd.h>
 #include <signal.h>
@@ -153,6 +154,33 @@ class EngineProcess {
     }
   }
 
+  // Reads lines until one is wanted (wanted(line) is true), within
+  // timeout_ms in all: that line, or nothing when none came in time or the
+  // output ended. Each line read is appended to *seen when seen is given.
+  template <typename Wanted>
+  std::optional<std::string> read_line_where(Wanted wanted, int timeout_ms, std::vector<std::string>* seen = nullptr) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      std::optional<std::string> line = read_line(static_cast<int>(left.count()) + 1);
+      if (!line) return std::nullopt;
+      if (seen != nullptr) seen->push_back(*line);
+      if (wanted(*line)) return line;
+    }
+    return std::nullopt;
+  }
+  // read_line_where for the first line that starts with prefix.
+  std::optional<std::string> read_until(const std::string& prefix, int timeout_ms = 20000,
+                                        std::vector<std::string>* seen = nullptr) {
+    return read_line_where([&](const std::string& line) { return line.rfind(prefix, 0) == 0; }, timeout_ms, seen);
+  }
+  // read_line_where for a line that contains text: true when one came in time.
+  bool wait_for(const std::string& text, int timeout_ms = 20000) {
+    return read_line_where([&](const std::string& line) { return line.find(text) != std::string::npos; }, timeout_ms)
+        .has_value();
+  }
+
   // The engine's process id, -1 before the start and after the end.
   pid_t pid() const { return pid_; }
 
@@ -237,4 +265,17 @@ inline bool make_directory_unwritable(EngineProcess& engine) {
     if (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0) _exit(CHILD_SET_UP_FAILED);
   };
   return true;
+}
+
+// Runs the lines in a fresh engine with its log on, then quit, and waits for
+// its end: the log, and what it printed in *output when output is given.
+inline std::string log_of(const std::vector<std::string>& lines, std::string* output = nullptr) {
+  EngineProcess engine;
+  engine.write_config("1", "OFF", "ON", "OFF", "ON");
+  engine.start();
+  for (const std::string& line : lines) engine.send(line);
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  if (output != nullptr) *output = engine.output();
+  return engine.read_file("VNK_LOG.001");
 }

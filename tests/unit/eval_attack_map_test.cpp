@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "board/fen.h"
 #include "board/position.h"
 #include "eval/attack_map.h"
 #include "search/game.h"
+#include "test_support.h"
 
 namespace {
+
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
 
 void set_fen(const std::string& fen) {
   new_game();
@@ -17,28 +21,6 @@ void set_fen(const std::string& fen) {
 }
 
 int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
-
-// The same position with the colours exchanged and the board turned upside
-// down (ranks mirrored, files kept); castling rights and e.p. dropped.
-std::string colour_flipped(const std::string& fen) {
-  const std::string placement = fen.substr(0, fen.find(' '));
-  const char side = fen[fen.find(' ') + 1];
-  std::string ranks[8];
-  int r = 0;
-  for (char ch : placement) {
-    if (ch == '/') {
-      ++r;
-    } else {
-      ranks[r] += std::isalpha(static_cast<unsigned char>(ch))
-                      ? static_cast<char>(std::isupper(static_cast<unsigned char>(ch)) ? std::tolower(ch)
-                                                                                       : std::toupper(ch))
-                      : ch;
-    }
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
-  return out + (side == 'w' ? " b" : " w") + " - - 0 1";
-}
 
 TEST(AttackMap, KingCallHoldsOnlyTheKingSquares) {
   set_fen("4k3/8/8/8/8/2n5/8/R3K2R w - - 0 1");
@@ -150,7 +132,7 @@ TEST(AttackMap, ColourFlipMirrorsEverything) {
       battery[s] = battery_info[s];
       occupied[s] = color_board[s] != NO_COLOR;
     }
-    set_fen(colour_flipped(fen));
+    set_fen(colour_flipped(fen, FlippedSide::exchanged, FlippedCastling::dropped));
     map_all_attacks(BLACK);
     for (int s = 0; s < 64; ++s) {
       const int m = s ^ 56;

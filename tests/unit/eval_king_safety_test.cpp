@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "board/fen.h"
@@ -15,38 +14,15 @@
 #include "eval/piece_safety.h"
 #include "search/game.h"
 #include "search/search.h"
+#include "test_support.h"
 
 namespace {
 
-int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
 
-// The same position with the colours exchanged and the ranks mirrored,
-// castling rights exchanged with it.
-std::string colour_flipped(const std::string& fen) {
-  const size_t space = fen.find(' ');
-  const std::string placement = fen.substr(0, space);
-  std::string rights = fen.substr(fen.find(' ', space + 1) + 1);
-  rights = rights.substr(0, rights.find(' '));
-  const auto swap_case = [](char ch) {
-    const auto u = static_cast<unsigned char>(ch);
-    return std::isupper(u) ? static_cast<char>(std::tolower(u)) : static_cast<char>(std::toupper(u));
-  };
-  std::string ranks[8];
-  int r = 0;
-  for (char ch : placement) {
-    if (ch == '/')
-      ++r;
-    else
-      ranks[r] += swap_case(ch);
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
-  std::string flipped_rights;
-  for (char want : std::string("KQkq"))
-    for (char ch : rights)
-      if (swap_case(ch) == want) flipped_rights += want;
-  return out + " w " + (flipped_rights.empty() ? "-" : flipped_rights) + " - 0 1";
-}
+int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 void set_root(const std::string& fen, int engine) {
   new_game();
@@ -112,8 +88,7 @@ const KingCase king_cases[] = {
     {"centre king, d-pawn on d4", "rnbqkbnr/pppppppp/8/8/3P4/8/PPP1PPPP/RNBQKBNR w kq - 0 1", -48 + (4 - 18) * 6},
     {"centre king, d-pawn on d3", "rnbqkbnr/pppppppp/8/8/8/3P4/PPP1PPPP/RNBQKBNR w kq - 0 1", -48 + (4 - 14) * 6},
     {"centre king, no d-pawn", "rnbqkbnr/pppppppp/8/8/8/8/PPP1PPPP/RNBQKBNR w kq - 0 1", -48 + (4 - 21) * 6},
-    {"centre king, black pawn on d3", "rnbqkbnr/ppp1pppp/8/8/8/3p4/PPP1PPPP/RNBQKBNR w kq - 0 1",
-     -48 + (4 - 21) * 6},
+    {"centre king, black pawn on d3", "rnbqkbnr/ppp1pppp/8/8/8/3p4/PPP1PPPP/RNBQKBNR w kq - 0 1", -48 + (4 - 21) * 6},
     // castling pending: both figures grow with the men in the way
     {"initial position", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", 8 * (1 - 7) - 6 * 5 / 2},
     {"h1 touched", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w Qkq - 0 1", 8 * (1 - 7) - 6 * 12 / 2},
@@ -127,8 +102,7 @@ const KingCase king_cases[] = {
     // kings on opposite wings: no pawns on g and h, two enemy rooks
     {"opposite wings, open files", "2kr3r/pppq4/8/8/8/8/5PPP/3Q1RK1 w - - 0 1", 2 * (1 - 3) - 16 + (4 - 35) * 2},
     // black pawns on g4 and h4 storm: 4 x 3 - 28 each
-    {"opposite wings, storm", "2kr3r/pppq4/8/8/6pp/8/5PPP/3Q1RK1 w - - 0 1",
-     2 * (1 - 3) - 16 - 32 + (4 - 21) * 2},
+    {"opposite wings, storm", "2kr3r/pppq4/8/8/6pp/8/5PPP/3Q1RK1 w - - 0 1", 2 * (1 - 3) - 16 - 32 + (4 - 21) * 2},
     // queen side: 4 more danger when the engine plays this king
     {"queen side storm, engine's king", "3qrrk1/5ppp/8/8/8/8/PPP5/1K1Q3R w - - 0 1", 5 * (1 - 3) - 16 + (4 - 33) * 2,
      WHITE},
@@ -140,7 +114,7 @@ TEST(KingSafetyTerm, Examples) {
   for (const auto& c : king_cases) {
     set_root(c.fen, c.engine);
     EXPECT_EQ(king_term(WHITE), c.expected) << c.what << ": " << c.fen;
-    const std::string flipped = colour_flipped(c.fen);
+    const std::string flipped = colour_flipped(c.fen, FlippedSide::white, FlippedCastling::exchanged);
     set_root(flipped, c.engine ^ 1);
     EXPECT_EQ(king_term(BLACK), c.expected) << c.what << " (black): " << flipped;
   }
@@ -245,7 +219,7 @@ TEST(KingSafetyTerm, TermsAreColourMirrorImages) {
       const TermValues original = term_values(0);
       for (int c = WHITE; c <= BLACK; ++c)
         for (int f = 0; f < 8; ++f) flags[c][f] = pawn_file_info[c][f];
-      const std::string flipped = colour_flipped(fen);
+      const std::string flipped = colour_flipped(fen, FlippedSide::white, FlippedCastling::exchanged);
       set_root(flipped, engine ^ 1);
       const TermValues mirrored = term_values(56);
       for (int c = WHITE; c <= BLACK; ++c)

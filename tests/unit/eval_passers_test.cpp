@@ -2,9 +2,7 @@
 // ending with its runaway outputs, and the colour mirror.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
-#include <vector>
 
 #include "board/fen.h"
 #include "board/position.h"
@@ -14,28 +12,16 @@
 #include "eval/evaluate.h"
 #include "eval/material.h"
 #include "search/search.h"
+#include "test_support.h"
 
 namespace {
 
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
+
 // Squares by name, a1 = 0.
 constexpr int sq(const char* name) { return (name[0] - 'a') + 8 * (name[1] - '1'); }
-
-// The position with colours exchanged and ranks mirrored.
-std::string flip_colours(const std::string& fen) {
-  const std::string board = fen.substr(0, fen.find(' '));
-  std::vector<std::string> ranks;
-  size_t start = 0;
-  for (size_t slash; (slash = board.find('/', start)) != std::string::npos; start = slash + 1)
-    ranks.push_back(board.substr(start, slash - start));
-  ranks.push_back(board.substr(start));
-  std::string out;
-  for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) {
-    if (!out.empty()) out += '/';
-    for (char ch : *it) out += char(std::isupper(ch) ? std::tolower(ch) : std::toupper(ch));
-  }
-  const bool white_to_move = fen.find(" b") == std::string::npos;
-  return out + (white_to_move ? " b - - 0 1" : " w - - 0 1");
-}
 
 class PassedPawns : public ::testing::Test {
  protected:
@@ -92,7 +78,7 @@ TEST_F(PassedPawns, KingCatchesPawn) {
     setup(c.fen);
     EXPECT_EQ(king_catches_pawn(c.colour, sq(c.pawn), c.mover), c.expected);
     // the same race with colours exchanged
-    setup(flip_colours(c.fen));
+    setup(colour_flipped(c.fen, FlippedSide::exchanged, FlippedCastling::dropped));
     EXPECT_EQ(king_catches_pawn(c.colour ^ 1, sq(c.pawn) ^ 56, c.mover ^ 1), c.expected);
   }
 }
@@ -211,7 +197,7 @@ TEST_F(PassedPawns, Runaways) {
     EXPECT_EQ(runaway_pawn_square[WHITE], sq(c.pawn));
     EXPECT_EQ(runaway_moves[BLACK], NO_RUNAWAY);
 
-    prepare(flip_colours(c.fen));
+    prepare(colour_flipped(c.fen, FlippedSide::exchanged, FlippedCastling::dropped));
     evaluate_pawn_ending_passers(BLACK);
     EXPECT_EQ(runaway_moves[BLACK], c.moves);
     EXPECT_EQ(runaway_queen_square[BLACK], sq(c.queen) ^ 56);
@@ -247,7 +233,7 @@ TEST_F(PassedPawns, ColourMirror) {
       const int moves[2] = {runaway_moves[WHITE], runaway_moves[BLACK]};
 
       engine_side = uint8_t(engine ^ 1);
-      prepare(flip_colours(fen));
+      prepare(colour_flipped(fen, FlippedSide::exchanged, FlippedCastling::dropped));
       if (pawn_ending) evaluate_pawn_ending_passers(mover ^ 1);
       else evaluate_passed_pawns(mover ^ 1);
       EXPECT_EQ(score[WHITE], pawn_ending ? positional[BLACK] : passer_score[BLACK]);

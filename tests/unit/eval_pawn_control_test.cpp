@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "board/fen.h"
@@ -12,36 +11,13 @@
 #include "eval/pawn_structure.h"
 #include "search/game.h"
 #include "search/search.h"
+#include "test_support.h"
 
 namespace {
 
-// The same position with the colours exchanged and the ranks mirrored,
-// castling rights exchanged with it.
-std::string colour_flipped(const std::string& fen) {
-  const size_t space = fen.find(' ');
-  const std::string placement = fen.substr(0, space);
-  std::string rights = fen.substr(fen.find(' ', space + 1) + 1);
-  rights = rights.substr(0, rights.find(' '));
-  const auto swap_case = [](char ch) {
-    const auto u = static_cast<unsigned char>(ch);
-    return std::isupper(u) ? static_cast<char>(std::tolower(u)) : static_cast<char>(std::toupper(u));
-  };
-  std::string ranks[8];
-  int r = 0;
-  for (char ch : placement) {
-    if (ch == '/')
-      ++r;
-    else
-      ranks[r] += swap_case(ch);
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
-  std::string flipped_rights;
-  for (char want : std::string("KQkq"))
-    for (char ch : rights)
-      if (swap_case(ch) == want) flipped_rights += want;
-  return out + " w " + (flipped_rights.empty() ? "-" : flipped_rights) + " - 0 1";
-}
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
 
 // Sets the position up as the root search would and evaluates it fully for
 // white, so that the maps, pawn flags and castling_pending describe it.
@@ -120,7 +96,8 @@ const PawnCase middle_game_cases[] = {
 TEST(MiddleGamePawnPass, WeakPawnsAndSpace) {
   for (const auto& c : middle_game_cases) {
     for (int colour = WHITE; colour <= BLACK; ++colour) {
-      const std::string fen = colour == WHITE ? c.fen : colour_flipped(c.fen);
+      const std::string fen =
+          colour == WHITE ? c.fen : colour_flipped(c.fen, FlippedSide::white, FlippedCastling::exchanged);
       evaluate_fully(fen);
       const Added added = run(middle_game_pawn_pass);
       EXPECT_EQ(added.pawn[colour], c.pawn) << c.what << ": " << fen;
@@ -192,7 +169,8 @@ const EndgameCase endgame_cases[] = {
 TEST(EndgamePawnPass, AdvancementWeakPawnsAndTheKingsReach) {
   for (const auto& c : endgame_cases) {
     for (int colour = WHITE; colour <= BLACK; ++colour) {
-      const std::string fen = colour == WHITE ? c.fen : colour_flipped(c.fen);
+      const std::string fen =
+          colour == WHITE ? c.fen : colour_flipped(c.fen, FlippedSide::white, FlippedCastling::exchanged);
       evaluate_fully(fen);
       ASSERT_EQ(game_phase, 3) << fen;
       const Added added = run(endgame_pawn_pass);
@@ -232,7 +210,7 @@ TEST(CentreAndDevelopment, CentreSquaresAndHomeMinors) {
     Added added = run(centre_and_development);
     EXPECT_EQ(added.positional[WHITE], c.white) << c.what << ": " << c.fen;
     EXPECT_EQ(added.positional[BLACK], c.black) << c.what << ": " << c.fen;
-    const std::string flipped = colour_flipped(c.fen);
+    const std::string flipped = colour_flipped(c.fen, FlippedSide::white, FlippedCastling::exchanged);
     evaluate_fully(flipped);
     added = run(centre_and_development);
     EXPECT_EQ(added.positional[WHITE], c.black) << c.what << ": " << flipped;

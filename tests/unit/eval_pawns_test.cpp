@@ -16,8 +16,13 @@
 #include "search/game.h"
 #include "search/search.h"
 #include "shell/startup.h"
+#include "test_support.h"
 
 namespace {
+
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
 
 enum { FA, FB, FC, FD, FE, FF, FG, FH };
 
@@ -57,23 +62,6 @@ void expect_same(const PawnOutputs& a, const PawnOutputs& b) {
     EXPECT_EQ(a.positional[c], b.positional[c]);
   }
   EXPECT_EQ(a.passers, b.passers);
-}
-
-// The position with colours exchanged and ranks mirrored.
-std::string flip_colours(const std::string& fen) {
-  const std::string board = fen.substr(0, fen.find(' '));
-  std::vector<std::string> ranks;
-  size_t start = 0;
-  for (size_t slash; (slash = board.find('/', start)) != std::string::npos; start = slash + 1)
-    ranks.push_back(board.substr(start, slash - start));
-  ranks.push_back(board.substr(start));
-  std::string out;
-  for (auto it = ranks.rbegin(); it != ranks.rend(); ++it) {
-    if (!out.empty()) out += '/';
-    for (char ch : *it) out += char(std::isupper(ch) ? std::tolower(ch) : std::toupper(ch));
-  }
-  const bool white_to_move = fen.find(" b") == std::string::npos;
-  return out + (white_to_move ? " b - - 0 1" : " w - - 0 1");
 }
 
 class PawnStructure : public ::testing::Test {
@@ -409,7 +397,7 @@ TEST_F(PawnStructure, ColourMirror) {
   for (const char* fen : mirror_positions) {
     SCOPED_TRACE(fen);
     const PawnOutputs out = evaluate_pawns(fen);
-    const PawnOutputs flipped = evaluate_pawns(flip_colours(fen));
+    const PawnOutputs flipped = evaluate_pawns(colour_flipped(fen, FlippedSide::exchanged, FlippedCastling::dropped));
     for (int c = 0; c < 2; c++) {
       EXPECT_EQ(out.score[c], flipped.score[c ^ 1]);
       for (int f = 0; f < 8; f++) EXPECT_EQ(out.info[c][f], flipped.info[c ^ 1][f]) << "colour " << c << " file " << f;
@@ -428,10 +416,12 @@ TEST_F(PawnStructure, ColourMirror) {
 TEST_F(PawnStructure, ColoursDifferOnTheThirdRankSquares) {
   // white's +2 stands on c3, black's on f6
   const PawnOutputs c3 = evaluate_pawns("4k3/2p5/8/8/8/2P5/8/4K3 w - - 0 1");
-  const PawnOutputs c6 = evaluate_pawns(flip_colours("4k3/2p5/8/8/8/2P5/8/4K3 w - - 0 1"));
+  const PawnOutputs c6 = evaluate_pawns(
+      colour_flipped("4k3/2p5/8/8/8/2P5/8/4K3 w - - 0 1", FlippedSide::exchanged, FlippedCastling::dropped));
   EXPECT_EQ(c3.score[WHITE], c6.score[BLACK] + 2);
   const PawnOutputs f3 = evaluate_pawns("4k3/5p2/8/8/8/5P2/8/4K3 w - - 0 1");
-  const PawnOutputs f6 = evaluate_pawns(flip_colours("4k3/5p2/8/8/8/5P2/8/4K3 w - - 0 1"));
+  const PawnOutputs f6 = evaluate_pawns(
+      colour_flipped("4k3/5p2/8/8/8/5P2/8/4K3 w - - 0 1", FlippedSide::exchanged, FlippedCastling::dropped));
   EXPECT_EQ(f3.score[WHITE] + 2, f6.score[BLACK]);
 }
 
@@ -454,7 +444,7 @@ TEST_F(PawnStructure, ColoursDifferInTheLoosePawnScan) {
     SCOPED_TRACE(c.fen);
     const PawnOutputs out = evaluate_pawns(c.fen);
     EXPECT_EQ((out.info[WHITE][c.file] & PF_LOOSE) != 0, c.white_loose);
-    const PawnOutputs flipped = evaluate_pawns(flip_colours(c.fen));
+    const PawnOutputs flipped = evaluate_pawns(colour_flipped(c.fen, FlippedSide::exchanged, FlippedCastling::dropped));
     EXPECT_EQ((flipped.info[BLACK][c.file] & PF_LOOSE) != 0, c.black_loose);
   }
 }

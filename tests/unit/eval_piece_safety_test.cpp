@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <string>
 
 #include "board/fen.h"
@@ -9,27 +8,15 @@
 #include "eval/material.h"
 #include "eval/piece_safety.h"
 #include "search/game.h"
+#include "test_support.h"
 
 namespace {
 
-int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
+using test_support::colour_flipped;
+using test_support::FlippedCastling;
+using test_support::FlippedSide;
 
-// The same position with the colours exchanged and the ranks mirrored.
-std::string colour_flipped(const std::string& fen) {
-  const std::string placement = fen.substr(0, fen.find(' '));
-  std::string ranks[8];
-  int r = 0;
-  for (char ch : placement) {
-    const auto u = static_cast<unsigned char>(ch);
-    if (ch == '/')
-      ++r;
-    else
-      ranks[r] += std::isupper(u) ? static_cast<char>(std::tolower(u)) : static_cast<char>(std::toupper(u));
-  }
-  std::string out;
-  for (int i = 7; i >= 0; --i) out += ranks[i] + (i ? "/" : "");
-  return out + " w - - 0 1";
-}
+int sq(const char* name) { return (name[1] - '1') * 8 + (name[0] - 'a'); }
 
 // The position with its attack maps built as a full evaluation builds them.
 void map_position(const std::string& fen) {
@@ -84,7 +71,7 @@ TEST(PieceSafety, AttackAndDefenceCounts) {
   for (const auto& c : safety_cases) {
     map_position(c.fen);
     EXPECT_EQ(piece_safety(sq(c.square), c.kind), c.expected) << c.what << ": " << c.fen;
-    map_position(colour_flipped(c.fen));
+    map_position(colour_flipped(c.fen, FlippedSide::white, FlippedCastling::dropped));
     EXPECT_EQ(piece_safety(sq(c.square) ^ 56, c.kind), c.expected) << c.what << " (black): " << c.fen;
   }
 }
@@ -121,7 +108,7 @@ TEST(PinnedPiecePenalty, PinsAndSkewers) {
   for (const auto& c : pin_cases) {
     map_position(c.fen);
     EXPECT_EQ(pinned_piece_penalty(sq(c.square)), c.expected) << c.what << ": " << c.fen;
-    map_position(colour_flipped(c.fen));
+    map_position(colour_flipped(c.fen, FlippedSide::white, FlippedCastling::dropped));
     EXPECT_EQ(pinned_piece_penalty(sq(c.square) ^ 56), c.expected) << c.what << " (black): " << c.fen;
   }
 }

@@ -51,7 +51,6 @@ class Analysis : public SearchTest {
   }
   void TearDown() override {
     front_end = saved_front_end;
-    root_request = RootRequest{};
     SearchTest::TearDown();
   }
 

@@ -125,11 +125,7 @@ class SearchTest : public ::testing::Test {
     max_iteration_depth = 6;
   }
 
-  void TearDown() override {
-    max_iteration_depth = MAX_PLY;
-    iteration_depth = 0;
-    analyze_mode = 0;
-  }
+  void TearDown() override { engine::reset(); }
 
   static void set_up(const char* fen) {
     const char* error = nullptr;

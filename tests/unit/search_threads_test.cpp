@@ -58,7 +58,6 @@ class Threads : public SearchTest {
     set_search_threads(1);
     shut_down_helpers();
     front_end = saved_front_end;
-    node_limit = 0;
     SearchTest::TearDown();
   }
 

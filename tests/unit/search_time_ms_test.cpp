@@ -17,11 +17,6 @@ class MillisecondTime : public SearchTest {
     SearchTest::SetUp();
     time_control = TimeControl{};
   }
-  void TearDown() override {
-    time_control = TimeControl{};
-    clock_in_use = 0;
-    SearchTest::TearDown();
-  }
   // A clock of ms for both sides, an increment, and a level.
   void clocks(uint8_t mode, int64_t mine, int64_t theirs, int64_t increment, int16_t to_go = 0) {
     EngineMode = mode;

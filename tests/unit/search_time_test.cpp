@@ -18,12 +18,6 @@ class TimeControl : public SearchTest {
     clock_in_use = 1;
     elapsed_seconds = 0;
   }
-  void TearDown() override {
-    clock_in_use = 0;
-    EngineMode = 3;
-    moves_to_go[0] = moves_to_go[1] = 0;
-    SearchTest::TearDown();
-  }
 };
 
 TEST_F(TimeControl, TheTargetFollowsTheTimeControlAndBothClocks) {

@@ -22,64 +22,19 @@
 #include "shell/input.h"
 #include "shell/move_text.h"
 #include "shell/protocol.h"
+#include "shell_fixture.h"
 
 namespace {
 
-class FedInput : public ::testing::Test {
+class FedInput : public PipedInput {
  protected:
-  void SetUp() override {
-    saved_stdin_ = dup(STDIN_FILENO);
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    write_end_ = ends[1];
-    pending_input[0] = '\0';
-    log_file = std::tmpfile();
-    log_enabled = 1;
-  }
-  void TearDown() override {
-    end_input();
-    dup2(saved_stdin_, STDIN_FILENO);
-    close(saved_stdin_);
-    pending_input[0] = '\0';
-    log_enabled = 0;
-    std::fclose(log_file);
-    log_file = nullptr;
-    force_mode = analyze_mode = fritz_mode = ponder_hit = 0;
-    stop_requested = abort_search = background_search = 0;
-    ponder_move = 0;
-  }
-  void feed(const std::string& bytes) { ASSERT_EQ(write(write_end_, bytes.data(), bytes.size()), (ssize_t)bytes.size()); }
-  void end_input() {
-    if (write_end_ >= 0) close(write_end_);
-    write_end_ = -1;
-  }
   std::string next_line(int size = LINE_SIZE) {
     std::string line(static_cast<size_t>(size), '\0');
     result_ = read_line(line.data(), size);
     return line.c_str();
   }
-  std::string logged() {
-    std::fflush(log_file);
-    std::rewind(log_file);
-    std::string text;
-    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-  // The state of pondering black's e7e5 after white's move, engine white.
-  void ponder_on_e7e5() {
-    new_game();
-    side_to_move = BLACK;
-    engine_side = WHITE;
-    ponder_move = parse_move_word("e7e5", WHITE);
-    background_search = 1;
-    target_time = 10;
-  }
 
   int result_ = 0;
-  int saved_stdin_ = -1;
-  int write_end_ = -1;
 };
 
 TEST_F(FedInput, ReadLineGivesWholeLinesWithTheCarriageReturnBlankedThenTheEnd) {
@@ -119,31 +74,31 @@ TEST_F(FedInput, InputWaitingSeesUnreadBytesWholeLinesAlreadyReadAndTheEnd) {
 TEST_F(FedInput, PollInputKeepsTheClockAndStopsANormalSearchOnInput) {
   search_start_time = static_cast<int64_t>(std::time(nullptr)) - 7;
   node_count = 100;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(elapsed_seconds, 7);
   EXPECT_EQ(next_poll_nodes, 100u + POLL_INTERVAL);
   EXPECT_EQ(stop_requested, 0);
 
   feed("time 100\n");
-  poll_input(2);  // the root's clock update looks at no input
+  poll_input(Poll::clock_only);  // the root's clock update looks at no input
   EXPECT_EQ(stop_requested, 0);
   abort_search = 1;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 0);
   abort_search = 0;
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 1);
   EXPECT_EQ(next_line(), "time 100");  // left for the command loop
 
   search_start_time = static_cast<int64_t>(std::time(nullptr)) + 100;
-  poll_input(2);
+  poll_input(Poll::clock_only);
   EXPECT_EQ(elapsed_seconds, 0);
 }
 
 TEST_F(FedInput, PonderHitAfterClockLinesSetsTheClocksInPlaceAndStopsSoon) {
   ponder_on_e7e5();
   feed("time 30000\notim 29000\ne7e5\n");
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(clock_seconds[WHITE], 300);
   EXPECT_EQ(clock_seconds[BLACK], 290);
   EXPECT_EQ(ponder_hit, 1);
@@ -269,14 +224,14 @@ TEST_F(FedInput, FritzModeHandlesOneLinePerPoll) {
   handle_background_input();
   EXPECT_EQ(ponder_hit, 0);
   EXPECT_NE(input_waiting(), 0);  // the next poll takes the waiting line
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(ponder_hit, 1);
 }
 
 TEST_F(FedInput, EndOfInputWhilePonderingStopsTheSearch) {
   ponder_on_e7e5();
   end_input();
-  poll_input(1);
+  poll_input(Poll::input);
   EXPECT_EQ(stop_requested, 1);
   EXPECT_EQ(ponder_hit, 0);
 }

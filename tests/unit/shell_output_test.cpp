@@ -16,28 +16,17 @@
 #include "engine/config.h"
 #include "shell/output.h"
 #include "shell/startup.h"
+#include "shell_fixture.h"
 
 namespace {
 
-class PrintThinking : public ::testing::Test {
+class PrintThinking : public LoggedShellTest {
  protected:
   void SetUp() override {
-    new_game();
-    one_shot_mode = 0;
-    fritz_mode = 0;
+    LoggedShellTest::SetUp();
     elapsed_seconds = 5;
     node_count = 10000;
     iteration_depth = 4;
-    log_file = std::tmpfile();
-    log_enabled = 1;
-  }
-  void TearDown() override {
-    log_enabled = 0;
-    std::fclose(log_file);
-    log_file = nullptr;
-    fritz_mode = 0;
-    one_shot_mode = 0;
-    iteration_depth = 0;
   }
   // Prints e2e4 e7e5 g1f3 with the score and kind; returns standard output.
   std::string print(int score, int kind) {
@@ -46,13 +35,6 @@ class PrintThinking : public ::testing::Test {
     ::testing::internal::CaptureStdout();
     print_thinking(ThinkingReport{kind, score, pv, flags});
     return ::testing::internal::GetCapturedStdout();
-  }
-  std::string logged() {
-    std::fflush(log_file);
-    std::rewind(log_file);
-    std::string text;
-    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
-    return text;
   }
 };
 

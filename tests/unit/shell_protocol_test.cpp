@@ -29,6 +29,7 @@
 #include "shell/protocol.h"
 #include "engine/settings.h"
 #include "shell/startup.h"
+#include "shell_fixture.h"
 
 namespace {
 
@@ -294,57 +295,7 @@ TEST(SetBoardFromFen, RefusedTextLeavesPositionAndGameRecordAsTheyWere) {
 }
 
 // Standard input is a pipe the test feeds; the log goes to a scratch file.
-class ProtocolInput : public ::testing::Test {
- protected:
-  void SetUp() override {
-    saved_stdin_ = dup(STDIN_FILENO);
-    int ends[2];
-    ASSERT_EQ(pipe(ends), 0);
-    dup2(ends[0], STDIN_FILENO);
-    close(ends[0]);
-    write_end_ = ends[1];
-    pending_input[0] = '\0';
-    log_file = std::tmpfile();
-    log_enabled = 1;
-  }
-  void TearDown() override {
-    if (write_end_ >= 0) close(write_end_);
-    dup2(saved_stdin_, STDIN_FILENO);
-    close(saved_stdin_);
-    pending_input[0] = '\0';
-    log_enabled = 0;
-    std::fclose(log_file);
-    log_file = nullptr;
-    force_mode = analyze_mode = ponder_hit = 0;
-    stop_requested = abort_search = background_search = 0;
-    ponder_move = 0;
-    protocol_version = 1;
-    clear_search_limits();
-  }
-  void feed(const std::string& bytes) {
-    ASSERT_EQ(write(write_end_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  std::string logged() {
-    std::fflush(log_file);
-    std::rewind(log_file);
-    std::string text;
-    for (int c; (c = std::fgetc(log_file)) != EOF;) text += static_cast<char>(c);
-    return text;
-  }
-  // Pondering black's e7e5 after white's move, the engine white.
-  void ponder_on_e7e5() {
-    new_game();
-    side_to_move = BLACK;
-    engine_side = WHITE;
-    ponder_move = parse_move_word("e7e5", WHITE);
-    background_search = 1;
-    stop_requested = 0;
-    pending_input[0] = '\0';
-  }
-
-  int saved_stdin_ = -1;
-  int write_end_ = -1;
-};
+using ProtocolInput = PipedInput;
 
 TEST_F(ProtocolInput, PingWhilePonderingIsAnsweredInPlaceAndTheSearchRunsOn) {
   ponder_on_e7e5();
