@@ -61,7 +61,7 @@ int ordered_score(const std::string& line) {
 // An engine in UCI mode, past the handshake; searches may take 20 s.
 class UciAnalysis : public UciSession {
  protected:
-  UciAnalysis() : UciSession("OFF", 20000) {}
+  UciAnalysis() : UciSession("OFF", 60000) {}  // depth 6 with three lines takes 20 s and more under asan on two busy cores
   void TearDown() override {
     engine_.send("quit");
     EXPECT_EQ(engine_.wait_exit(), 0);
