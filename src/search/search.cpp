@@ -27,7 +27,7 @@ PER_THREAD uint8_t in_probe;
 int16_t draw_score;
 uint8_t power_blitz_mode;
 uint8_t selectivity;
-int8_t deepest_ply;
+PER_THREAD int8_t deepest_ply;
 
 PER_THREAD uint16_t node_flags[PLY_SLOTS];
 PER_THREAD int16_t ext_count[PLY_SLOTS];

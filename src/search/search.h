@@ -27,7 +27,7 @@ extern PER_THREAD uint8_t in_probe;           // 1 while a threat probe or singu
 extern int16_t draw_score;         // score of a drawn position
 extern uint8_t power_blitz_mode;   // POWER-BLITZ MODE switched on
 extern uint8_t selectivity;        // HIGH SELECTIVITY: 0 OFF, 1 ON, 2 MAX
-extern int8_t deepest_ply;         // the deepest ply a search node reached in the iteration (seldepth + 1)
+extern PER_THREAD int8_t deepest_ply;  // the deepest ply a search node of this thread reached in the iteration (seldepth + 1; the main thread's is reported)
 
 // --- per-ply arrays [ply], cleared at the start of every think ---
 extern PER_THREAD uint16_t node_flags[PLY_SLOTS];     // NODE_ bits of the node
