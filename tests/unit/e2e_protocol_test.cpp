@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "test_support.h"
 
 namespace {
 
@@ -186,15 +187,8 @@ TEST(Ping, WhileAnalysingIsAnsweredInPlaceAndTheAnalysisGoesOn) {
   EXPECT_NE(log.find("\nexit\n"), std::string::npos) << log;
 }
 
-// The threads of a process, from /proc.
-int threads_of(pid_t pid) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
+// The threads of the engine's process.
+int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid)); }
 
 // cores N after the handshake sets the search threads (a count above the
 // most the engine uses gives that most); cores 0 or a word is a bad value,

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "test_support.h"
 #include "uci_session.h"
 
 namespace {
@@ -128,15 +129,8 @@ TEST_F(Uci, ThreadsSearchesWithSeveralThreadsAndRefusesCountsOutOfRange) {
   EXPECT_EQ(engine_.wait_exit(), 0);
 }
 
-// The threads of a process, from /proc.
-int threads_of(pid_t pid) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    (void)entry;
-    ++count;
-  }
-  return count;
-}
+// The threads of the engine's process.
+int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid)); }
 
 // With Threads 2 the helper waits, parked, between searches; stop, the move
 // time and quit end every thread's search; Threads 1 leaves only the main
@@ -165,7 +159,7 @@ TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
   // go nodes counts every thread's nodes, as the info lines do
   seen_.clear();
   engine_.send("go nodes 200000");
-  ASSERT_TRUE(is_move_text(best_move()));
+  ASSERT_TRUE(is_move_text(best_move(120000)));  // a minute and more under ThreadSanitizer on busy cores
   uint64_t reported = 0;
   for (const std::string& line : seen_)
     if (!number_after(line, "nodes").empty()) reported = std::stoull(number_after(line, "nodes"));

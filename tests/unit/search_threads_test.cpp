@@ -2,7 +2,6 @@
 // several give a legal move, count every thread's nodes, stop on the stop
 // word and on the limits; the helpers park between searches, follow a
 // changed thread count and leave no thread behind when shut down.
-#include <dirent.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,6 +10,7 @@
 #include "search/front_end.h"
 #include "search/threads.h"
 #include "search_test_fixture.h"
+#include "test_support.h"
 
 namespace search_test {
 namespace {
@@ -19,16 +19,8 @@ constexpr const char* KIWIPETE = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBB
 constexpr const char* ITALIAN = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3PPP/RNBQ1RK1 w - - 0 7";
 constexpr const char* ROOK_ENDING = "8/5pk1/6p1/R7/5P2/6PK/r6P/8 w - - 0 40";
 
-// The threads of this process, from /proc.
-int process_threads() {
-  DIR* tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return -1;
-  int count = 0;
-  while (const dirent* entry = readdir(tasks))
-    if (entry->d_name[0] != '.') ++count;
-  closedir(tasks);
-  return count;
-}
+// The threads of this process.
+int process_threads() { return test_support::threads_of("self"); }
 
 // The move played at the root is one of the position's legal moves.
 bool legal_at_root(uint16_t move) {

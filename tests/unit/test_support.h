@@ -1,8 +1,9 @@
 // Small helpers several test files share: FEN texts turned for colour-mirror
-// tests, and the text of a scratch file.
+// tests, the text of a scratch file, and the threads of a process.
 #pragma once
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace test_support {
@@ -61,6 +62,21 @@ inline std::string file_text(std::FILE* file) {
   std::string text;
   for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
   return text;
+}
+
+// The threads of a process ("self" or a pid), from /proc. ThreadSanitizer
+// starts a thread of its own in a program that has made its first thread;
+// under it, that one is left out, so that the count is the program's.
+inline int threads_of(const std::string& process) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
+    (void)entry;
+    ++count;
+  }
+#if defined(__SANITIZE_THREAD__)
+  if (count > 1) --count;
+#endif
+  return count;
 }
 
 }  // namespace test_support
