@@ -167,8 +167,12 @@ TEST_F(Threads, ANodeLimitCountsAndStopsEveryThread) {
     analyze_mode = 0;
     // the helpers publish their counts every few thousand nodes
     EXPECT_GE(searched_nodes(), node_limit) << threads << " threads";
-    EXPECT_LT(searched_nodes(), node_limit + 2 * POLL_INTERVAL) << threads << " threads";
-    if (threads > 1) {
+    if (threads == 1) {
+      EXPECT_LT(searched_nodes(), node_limit + 2 * POLL_INTERVAL);
+    } else {
+      // helpers search on until they see the stop: with more threads than
+      // cores, that is however long the main thread waits for a core
+      EXPECT_LT(searched_nodes(), node_limit + node_limit / 2) << threads << " threads";
       EXPECT_LT(node_count, node_limit) << "the main thread's nodes alone";
     }
     EXPECT_TRUE(legal_at_root(pv[1]));
