@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "test_support.h"
 #include "search/search.h"
 
 namespace {
@@ -48,26 +49,14 @@ std::string five_lines(const std::string& hash, const std::string& book = "OFF",
          blitz + "\nHIGH SELECTIVITY [ON, OFF or MAX]=" + selectivity + "\nLOG-FILE [ON or OFF]=" + log + "\n";
 }
 
-// The names of the files in a folder, sorted.
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
+using test_support::files_in;
 
 TEST(Configuration, FirstStartRunsOnTheDefaultsAndWritesThemToTheUserFolderOnly) {
   EngineProcess engine;
   engine.start();
   engine.send("new");
   engine.send("go");
-  bool moved = false;
-  while (const auto line = engine.read_line(20000))
-    if (line->rfind("1. ... ", 0) == 0) {
-      moved = true;
-      break;
-    }
-  ASSERT_TRUE(moved) << engine.output();
+  ASSERT_TRUE(engine.read_until("1. ... ").has_value()) << engine.output();
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
   EXPECT_EQ(files_in(engine.directory()), std::vector<std::string>{});
@@ -183,13 +172,7 @@ TEST(Configuration, BadLineIsNamedToTheInterface) {
   uci.send("position startpos");
   uci.send("go depth 3");
   uci.send("isready");
-  bool best_move = false;
-  while (const auto line = uci.read_line(20000))
-    if (line->rfind("bestmove ", 0) == 0) {
-      best_move = true;
-      break;
-    }
-  EXPECT_TRUE(best_move) << uci.output();
+  EXPECT_TRUE(uci.read_until("bestmove ").has_value()) << uci.output();
   uci.send("quit");
   EXPECT_EQ(uci.wait_exit(), 0);
   EXPECT_NE(uci.output().find("info string " + named + "\n"), std::string::npos) << uci.output();

@@ -10,34 +10,24 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> files_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  return names;
-}
-
-// Reads lines until one starts with prefix: that line, or nothing in time.
-std::optional<std::string> read_until(EngineProcess& engine, const std::string& prefix, int timeout_ms = 20000) {
-  while (const auto line = engine.read_line(timeout_ms))
-    if (line->rfind(prefix, 0) == 0) return line;
-  return std::nullopt;
-}
+using test_support::files_in;
 
 // A UCI start, one search and quit: true when uciok, readyok and a bestmove came.
 bool play_uci_move(EngineProcess& engine, const std::string& options = "") {
   engine.send("uci");
-  if (!read_until(engine, "uciok")) return false;
+  if (!engine.read_until("uciok")) return false;
   if (!options.empty()) engine.send(options);
   engine.send("isready");
-  if (!read_until(engine, "readyok")) return false;
+  if (!engine.read_until("readyok")) return false;
   engine.send("position startpos moves e2e4");
   engine.send("go depth 4");
-  const bool moved = read_until(engine, "bestmove ").has_value();
+  const bool moved = engine.read_until("bestmove ").has_value();
   engine.send("quit");
   return moved;
 }
@@ -78,7 +68,7 @@ TEST(Installed, XboardGameInAnEmptyFolderLeavesItEmpty) {
   EngineProcess engine;
   engine.start();
   for (const char* line : {"xboard", "new", "level 40 1 0", "post", "e2e4"}) engine.send(line);
-  ASSERT_TRUE(read_until(engine, "2. ... ").has_value()) << engine.output();
+  ASSERT_TRUE(engine.read_until("2. ... ").has_value()) << engine.output();
   engine.send("quit");
   EXPECT_EQ(engine.wait_exit(), 0);
   EXPECT_EQ(files_in(engine.directory()), std::vector<std::string>{});

@@ -1,10 +1,13 @@
 // Small helpers several test files share: FEN texts turned for colour-mirror
-// tests, the text of a scratch file, and the threads of a process.
+// tests, the text of a scratch file, the files of a folder and the threads
+// of a process.
 #pragma once
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace test_support {
 
@@ -62,6 +65,14 @@ inline std::string file_text(std::FILE* file) {
   std::string text;
   for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
   return text;
+}
+
+// The names of the files in a folder, sorted.
+inline std::vector<std::string> files_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
 }
 
 // The threads of a process ("self" or a pid), from /proc. ThreadSanitizer
