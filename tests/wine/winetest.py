@@ -81,11 +81,22 @@ def command(program, arguments=(), relay=False):
     return [wine_command()] + through + [program] + list(arguments)
 
 
+# What wine prints when its own server went away under a program, before the
+# program ran: a fault of wine on a busy machine (seen once in 148 runs), not
+# of the program, so such a run is tried again.
+WINE_FAULT = b"wine client error:"
+WINE_ATTEMPTS = 3
+
+
 def run(program, arguments=(), stdin=b"", cwd=None, timeout=120, relay=False):
     """Runs a Windows program with pipes: (exit status, standard output, standard error)."""
-    process = subprocess.run(command(program, arguments, relay), input=stdin, cwd=cwd,
-                             env=wine_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             timeout=timeout)
+    for attempt in range(WINE_ATTEMPTS):
+        process = subprocess.run(command(program, arguments, relay), input=stdin, cwd=cwd,
+                                 env=wine_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                 timeout=timeout)
+        if not (process.stdout == b"" and WINE_FAULT in process.stderr):
+            break
+        print("wine failed to start the program (%s), again" % process.stderr.strip().decode(errors="replace"))
     return process.returncode, process.stdout, process.stderr
 
 
