@@ -9,6 +9,16 @@
 // (thread_local adds a call to an initialisation wrapper on every access
 // from another module). In a position-dependent executable the access is one
 // segment-relative address, as cheap as a global's.
+//
+// MinGW's compilers keep __thread variables in emulated storage, a library
+// call for every access: the search ran eight times slower. There the state
+// stays plain globals and the search keeps one thread (MAX_SEARCH_THREADS).
 #pragma once
 
+#if defined(__MINGW32__)
+#define PER_THREAD
+#define PER_THREAD_STORAGE 0
+#else
 #define PER_THREAD __thread
+#define PER_THREAD_STORAGE 1
+#endif

@@ -77,7 +77,7 @@ int helpers_searching;              // helpers not parked since the last wake
 bool pool_closing;                  // the helpers leave their loop
 void (*helper_entry)(int index);
 std::atomic<bool> helpers_stop{false};
-std::atomic<uint64_t> helper_nodes[MAX_SEARCH_THREADS];
+std::atomic<uint64_t> helper_nodes[THREAD_TABLE_SIZE];
 
 // One helper thread's life: a search for each wake, parked in between.
 // served is the last search it was woken for (the serial when it started).

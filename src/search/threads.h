@@ -10,7 +10,10 @@
 #include "board/per_thread.h"
 #include "search/time_control.h"
 
-constexpr int MAX_SEARCH_THREADS = 64;
+// The most threads a search uses: 64, or one where the search state cannot
+// be kept per thread (board/per_thread.h).
+constexpr int THREAD_TABLE_SIZE = 64;
+constexpr int MAX_SEARCH_THREADS = PER_THREAD_STORAGE ? THREAD_TABLE_SIZE : 1;
 
 // 0 in the main thread (and in any thread outside a search), 1.. in a helper.
 extern PER_THREAD int search_thread_index;
