@@ -1,5 +1,6 @@
 # Shared by the e2e scripts (sourced): Debian's engines and xboard on the
-# path, the skip when a tool is missing, and the counted checks.
+# path, the skip when a tool is missing, the work folder and the counted
+# checks.
 
 export PATH="/usr/games:$PATH"
 passed=0
@@ -14,6 +15,12 @@ skip_unless_installed() {
       exit 77
     fi
   done
+}
+
+# Sets work to a new temporary folder /tmp/vornak_NAME_XXXXXX, removed at exit.
+make_work_folder() {  # make_work_folder NAME
+  work="$(mktemp -d "/tmp/vornak_$1_XXXXXX")"
+  trap 'rm -rf "$work"' EXIT
 }
 
 check() {  # check DESCRIPTION CONDITION...

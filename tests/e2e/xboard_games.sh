@@ -20,8 +20,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/tests/e2e/checks.sh"
 skip_unless_installed xboard xvfb-run fairymax polyglot
 
-work="$(mktemp -d /tmp/vornak_xboard_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder xboard
 
 # Each game's result, the comment xboard gave for its end and vornak's
 # colour, one per line: "RESULT<tab>REASON<tab>white|black".

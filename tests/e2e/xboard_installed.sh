@@ -16,8 +16,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/tests/e2e/checks.sh"
 skip_unless_installed xboard xvfb-run fairymax
 
-work="$(mktemp -d /tmp/vornak_xboard_installed_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder xboard_installed
 if ! "$cmake_program" --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1; then
   cat "$work/install.log"
   echo "FAILED: cmake --install"

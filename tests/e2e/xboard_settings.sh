@@ -15,8 +15,7 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 . "$root/tests/e2e/checks.sh"
 skip_unless_installed xboard xvfb-run fairymax
 
-work="$(mktemp -d /tmp/vornak_xboard_settings_XXXXXX)"
-trap 'rm -rf "$work"' EXIT
+make_work_folder xboard_settings
 
 mkdir -p "$work/engine"
 printf 'HASHSIZE [0 - 128 MB]=1\nBOOK [ON or OFF]=OFF\nPOWER-BLITZ MODE [ON or OFF]=ON\nHIGH SELECTIVITY [ON, OFF or MAX]=OFF\nLOG-FILE [ON or OFF]=OFF\n\n' \

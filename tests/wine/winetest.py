@@ -90,7 +90,7 @@ WINE_ATTEMPTS = 3
 
 def run(program, arguments=(), stdin=b"", cwd=None, timeout=120, relay=False):
     """Runs a Windows program with pipes: (exit status, standard output, standard error)."""
-    for attempt in range(WINE_ATTEMPTS):
+    for _ in range(WINE_ATTEMPTS):
         process = subprocess.run(command(program, arguments, relay), input=stdin, cwd=cwd,
                                  env=wine_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                                  timeout=timeout)
