@@ -1,20 +1,41 @@
-# Cross-compiles the Windows programs (64-bit) with Debian's MinGW-w64
+# Cross-compiles the Windows programs (64-bit): clang and lld from Debian
+# (packages clang and lld) over the MinGW-w64 headers and GCC's runtime
 # (package g++-mingw-w64-x86-64). The runtime is linked statically, so that
 # the .exe files run on a bare Windows machine without MinGW's DLLs.
+#
+# Clang rather than MinGW's own GCC: GCC 12 keeps __thread variables in
+# emulated storage, a library call on every access, which made the search
+# eight times slower; clang gives them Windows' native thread-local storage,
+# as cheap as on Linux, so the Windows engine can search with several threads.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(MINGW_PREFIX x86_64-w64-mingw32)
-# The POSIX-threads variant of the compiler where Debian installs both: the
-# search's helper threads are std::thread, which the win32 variant of GCC 12
-# lacks.
-find_program(MINGW_CXX NAMES ${MINGW_PREFIX}-g++-posix ${MINGW_PREFIX}-g++ REQUIRED)
-set(CMAKE_CXX_COMPILER ${MINGW_CXX})
+find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 REQUIRED)
+set(CMAKE_CXX_COMPILER_TARGET ${MINGW_PREFIX})
 set(CMAKE_RC_COMPILER ${MINGW_PREFIX}-windres)
+
+# GCC's C++ library and runtime, in the POSIX-threads variant where Debian
+# installs both (the search's helper threads are std::thread, which the
+# win32 variant of GCC 12's library lacks).
+find_program(MINGW_GCC NAMES ${MINGW_PREFIX}-g++-posix ${MINGW_PREFIX}-g++ REQUIRED)
+execute_process(COMMAND ${MINGW_GCC} -print-file-name=libstdc++.a
+                OUTPUT_VARIABLE mingw_libstdcxx OUTPUT_STRIP_TRAILING_WHITESPACE)
+get_filename_component(MINGW_GCC_LIB_DIR ${mingw_libstdcxx} DIRECTORY)
+set(mingw_cxx_headers ${MINGW_GCC_LIB_DIR}/include/c++)
+if(NOT EXISTS ${mingw_cxx_headers}/iostream)
+  message(FATAL_ERROR "MinGW's C++ headers are not in ${mingw_cxx_headers}")
+endif()
+
+set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${mingw_cxx_headers} \
+-isystem ${mingw_cxx_headers}/${MINGW_PREFIX} -isystem ${mingw_cxx_headers}/backward")
+# -nostdinc++ above is a compile flag; the link line repeats it unused
+# (GCC's POSIX-threads C++ library needs MinGW's pthreads in every program:
+# -pthread; lld takes libraries in any order)
+set(CMAKE_EXE_LINKER_FLAGS_INIT
+    "-fuse-ld=lld -static -pthread -L${MINGW_GCC_LIB_DIR} -Wno-unused-command-line-argument")
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_PREFIX})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

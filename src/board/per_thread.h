@@ -10,12 +10,14 @@
 // from another module). In a position-dependent executable the access is one
 // segment-relative address, as cheap as a global's.
 //
-// MinGW's compilers keep __thread variables in emulated storage, a library
-// call for every access: the search ran eight times slower. There the state
-// stays plain globals and the search keeps one thread (MAX_SEARCH_THREADS).
+// MinGW's GCC keeps __thread variables in emulated storage, a library call
+// for every access: the search ran eight times slower. Built with it, the
+// state stays plain globals and the search keeps one thread
+// (MAX_SEARCH_THREADS); the Windows build uses clang, whose thread-local
+// storage is Windows' own.
 #pragma once
 
-#if defined(__MINGW32__)
+#if defined(__MINGW32__) && !defined(__clang__)
 #define PER_THREAD
 #define PER_THREAD_STORAGE 0
 #else

@@ -7,7 +7,7 @@ legal move. Before the game the engine analyses with nothing to read: its
 input test must neither block nor see input that is not there, and a ping
 sent meanwhile must be answered without stopping the analysis.
 
-    pipe_game.py [--protocol xboard|uci] [--plies N] [--seed S] [--wine] ENGINE
+    pipe_game.py [--protocol xboard|uci] [--plies N] [--seed S] [--threads N] [--wine] ENGINE
 
 ENGINE is a program (with --wine: a Windows program run under wine, through
 pipe-relay.exe, so that it reads Windows pipes as under a Windows GUI). Each
@@ -111,14 +111,17 @@ class Pipes:
 class Xboard:
     """The xboard protocol, version 2, with pondering."""
 
-    def __init__(self, pipes):
+    def __init__(self, pipes, threads):
         self.pipes = pipes
+        self.threads = threads
         self.pings = 0
         self.hint = None
 
     def handshake(self):
         self.pipes.send("xboard", "protover 2")
         self.pipes.wait_for(r"^feature .*done=1", 10, "the features")
+        if self.threads > 1:
+            self.pipes.send("cores %d" % self.threads)
 
     def sync(self):
         self.pings += 1
@@ -178,15 +181,23 @@ class Uci:
 
     CLOCK = "wtime 5000 btime 5000 winc 100 binc 100"
 
-    def __init__(self, pipes):
+    def __init__(self, pipes, threads):
         self.pipes = pipes
+        self.threads = threads
         self.moves = []
         self.hint = None
         self.pondering = None  # the move the running ponder search expects
 
     def handshake(self):
         self.pipes.send("uci")
+        if self.threads > 1:
+            offered = self.pipes.wait_for(r"^option name Threads type spin default 1 min 1 max (\d+)$", 10,
+                                          "the Threads option")
+            if int(offered.group(1)) < self.threads:
+                raise Failure("the engine offers at most %s threads" % offered.group(1))
         self.pipes.wait_for(r"^uciok$", 10, "uciok")
+        if self.threads > 1:
+            self.pipes.send("setoption name Threads value %d" % self.threads)
 
     def sync(self):
         self.pipes.send("isready")
@@ -287,6 +298,7 @@ def main():
     parser.add_argument("--protocol", choices=sorted(PROTOCOLS), default="xboard")
     parser.add_argument("--plies", type=int, default=40)
     parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--threads", type=int, default=1, help="search threads (UCI Threads, xboard cores)")
     parser.add_argument("--wine", action="store_true", help="run ENGINE under wine")
     parser.add_argument("engine", nargs="?", default=None,
                         help="the engine (default: vornak.exe of the Windows build, under wine)")
@@ -296,7 +308,7 @@ def main():
     command = winetest.command(args.engine, relay=True) if args.wine else [args.engine]
     env = winetest.wine_environment() if args.wine else None
     seed = args.seed if args.seed is not None else random.randrange(1 << 30)
-    print("%s game, seed %d" % (args.protocol, seed))
+    print("%s game, seed %d, %d threads" % (args.protocol, seed, args.threads))
 
     checks = winetest.Checks()
     directory = tempfile.mkdtemp(prefix="vornak_pipe_game_")
@@ -304,7 +316,7 @@ def main():
         f.write(CONFIG)
     # a Windows interface ends its lines with CRLF
     pipes = Pipes(command, directory, env, "\r\n" if args.wine else "\n")
-    engine = PROTOCOLS[args.protocol](pipes)
+    engine = PROTOCOLS[args.protocol](pipes, args.threads)
     try:
         engine.handshake()
         engine.analyse_without_input(depth=8, timeout=MOVE_TIMEOUT)
