@@ -11,7 +11,19 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(MINGW_PREFIX x86_64-w64-mingw32)
-find_program(CMAKE_CXX_COMPILER NAMES clang++ clang++-14 REQUIRED)
+# Unless -DCMAKE_CXX_COMPILER names one: clang 19 where it is installed with
+# its lld (Debian 12's clang-19 and lld-19), whose thread-local accesses cost
+# the one-thread search about 10% against plain globals, clang 14's about 19%
+# (README, Threads); else the default clang.
+if(NOT CMAKE_CXX_COMPILER)
+  find_program(MINGW_CLANG19 clang++-19)
+  find_program(MINGW_LLD19 ld.lld-19)
+  if(MINGW_CLANG19 AND MINGW_LLD19)
+    set(CMAKE_CXX_COMPILER ${MINGW_CLANG19})
+  else()
+    find_program(CMAKE_CXX_COMPILER NAMES clang++ REQUIRED)
+  endif()
+endif()
 set(CMAKE_CXX_COMPILER_TARGET ${MINGW_PREFIX})
 set(CMAKE_RC_COMPILER ${MINGW_PREFIX}-windres)
 
