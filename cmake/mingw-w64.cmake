@@ -1,12 +1,14 @@
 # Cross-compiles the Windows programs (64-bit): clang and lld from Debian
-# (packages clang and lld) over the MinGW-w64 headers and GCC's runtime
-# (package g++-mingw-w64-x86-64). The runtime is linked statically, so that
-# the .exe files run on a bare Windows machine without MinGW's DLLs.
+# (packages clang-19 and lld-19, else clang and lld) over the MinGW-w64
+# headers and GCC's runtime (package g++-mingw-w64-x86-64). The runtime is
+# linked statically, so that the .exe files run on a bare Windows machine
+# without MinGW's DLLs.
 #
 # Clang rather than MinGW's own GCC: GCC 12 keeps __thread variables in
 # emulated storage, a library call on every access, which made the search
 # eight times slower; clang gives them Windows' native thread-local storage,
-# as cheap as on Linux, so the Windows engine can search with several threads.
+# a few loads an access, so the Windows engine can search with several
+# threads.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -41,9 +43,9 @@ endif()
 
 set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${mingw_cxx_headers} \
 -isystem ${mingw_cxx_headers}/${MINGW_PREFIX} -isystem ${mingw_cxx_headers}/backward")
-# -nostdinc++ above is a compile flag; the link line repeats it unused
-# (GCC's POSIX-threads C++ library needs MinGW's pthreads in every program:
-# -pthread; lld takes libraries in any order)
+# -pthread: GCC's POSIX-threads C++ library needs MinGW's pthreads in every
+# program (lld takes libraries in any order). The link line repeats the
+# compile flags, -nostdinc++ among them, unused: no warning for that.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
     "-fuse-ld=lld -static -pthread -L${MINGW_GCC_LIB_DIR} -Wno-unused-command-line-argument")
 
