@@ -1,8 +1,8 @@
 # Cross-compiles the Windows programs (64-bit): clang and lld from Debian
-# (packages clang-19 and lld-19, else clang and lld) over the MinGW-w64
-# headers and GCC's runtime (package g++-mingw-w64-x86-64). The runtime is
-# linked statically, so that the .exe files run on a bare Windows machine
-# without MinGW's DLLs.
+# (packages clang-19, lld-19 and llvm-19, else clang and lld) over the
+# MinGW-w64 headers and GCC's runtime (package g++-mingw-w64-x86-64). The
+# runtime is linked statically, so that the .exe files run on a bare Windows
+# machine without MinGW's DLLs.
 #
 # Clang rather than MinGW's own GCC: GCC 12 keeps __thread variables in
 # emulated storage, a library call on every access, which made the search
@@ -14,13 +14,15 @@ set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(MINGW_PREFIX x86_64-w64-mingw32)
 # Unless -DCMAKE_CXX_COMPILER names one: clang 19 where it is installed with
-# its lld (Debian 12's clang-19 and lld-19), whose thread-local accesses cost
+# its lld and its archiver for the link-time optimisation's libraries
+# (Debian 12's clang-19, lld-19 and llvm-19), whose thread-local accesses cost
 # the one-thread search about 10% against plain globals, clang 14's about 19%
 # (README, Threads); else the default clang.
 if(NOT CMAKE_CXX_COMPILER)
   find_program(MINGW_CLANG19 clang++-19)
   find_program(MINGW_LLD19 ld.lld-19)
-  if(MINGW_CLANG19 AND MINGW_LLD19)
+  find_program(MINGW_AR19 llvm-ar-19)
+  if(MINGW_CLANG19 AND MINGW_LLD19 AND MINGW_AR19)
     set(CMAKE_CXX_COMPILER ${MINGW_CLANG19})
   else()
     find_program(CMAKE_CXX_COMPILER NAMES clang++ REQUIRED)
