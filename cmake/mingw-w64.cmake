@@ -17,7 +17,7 @@ set(MINGW_PREFIX x86_64-w64-mingw32)
 # its lld and its archiver for the link-time optimisation's libraries
 # (Debian 12's clang-19, lld-19 and llvm-19), whose thread-local accesses cost
 # the one-thread search about 10% against plain globals, clang 14's about 19%
-# (README, Threads); else the default clang.
+# (docs/threads.md); else the default clang.
 if(NOT CMAKE_CXX_COMPILER)
   find_program(MINGW_CLANG19 clang++-19)
   find_program(MINGW_LLD19 ld.lld-19)
