@@ -11,6 +11,7 @@
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "eval/pawn_structure.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/version.h"
 #include "search/game.h"
@@ -114,7 +115,8 @@ int first_folder_holding(const SearchFolders& folders, const char* const* names,
     bool all = true;
     for (int n = 0; n < name_count && all; ++n) {
       char path[PATH_SIZE];
-      FILE* file = folder_file(path, sizeof path, folders.path[i], names[n]) ? open_file(path, READ_BINARY) : nullptr;
+      FILE* file =
+          folder_file(path, sizeof path, folders.path[i], names[n]) ? open_regular_file(path, READ_BINARY) : nullptr;
       all = file != nullptr;
       if (file != nullptr) std::fclose(file);
     }
@@ -192,7 +194,7 @@ bool read_configuration_file(const char* path, int* megabytes_out, ConfigProblem
   problem->line = 0;
   problem->key = KEY_NAMES[0];
   problem->text[0] = '\0';
-  FILE* file = open_file(path, READ_TEXT);
+  FILE* file = open_regular_file(path, READ_TEXT);
   if (file == nullptr) return false;
   char line[CONFIG_LINE_SIZE];
   bool valid = true;
@@ -226,12 +228,16 @@ void use_default_settings(int* megabytes_out) {
   }
 }
 
-// Writes the default file (with its help text) to path; false when it cannot.
-static bool write_default_configuration(const char* path) {
-  FILE* file = open_file(path, WRITE_TEXT);
-  if (file == nullptr) return false;
-  for (const char* line : DEFAULT_CONFIG) std::fputs(line, file);
-  return std::fclose(file) == 0;
+// Writes the default file (with its help text) beside path and renames it
+// into place: over the file there when replace is set, else only when there
+// is none. False, with nothing changed, when it cannot.
+static bool write_default_configuration(const char* path, bool replace) {
+  NewFile file;
+  if (!begin_new_file(&file, path, true)) return false;
+  for (const char* line : DEFAULT_CONFIG) write_new_file(&file, line, std::strlen(line));
+  if (finish_new_file(&file) && put_new_file_in_place(&file, replace)) return true;
+  discard_new_file(&file);
+  return false;
 }
 
 // Says why the start-up stops (the interface shows it to the user) and
@@ -436,60 +442,135 @@ static void print_user_notes() {
   std::fflush(stdout);
 }
 
+static const int BACKUP_NAME_COUNT = 100;  // vornak.ini.bak, then vornak.ini.bak.1 to .99
+
+// The user's file at path, which is not valid, kept under the first free
+// backup name and replaced by the default file: true when both were done.
+// A kill at any moment leaves the user's bytes under path or the backup
+// name: the default file is complete beside it before the user's gets its
+// second name, and is renamed over path only then. Otherwise (a read-only
+// file, a full disk, no free name) everything stays as it was and *why says
+// so; *kept is set when the user's file was kept but not replaced.
+static bool keep_and_rewrite(const char* path, char* backup, size_t backup_size, bool* kept, char* why,
+                             size_t why_size) {
+  *kept = false;
+  backup[0] = '\0';
+  if (file_is_read_only(path)) {
+    std::snprintf(why, why_size, "it is read-only");
+    return false;
+  }
+  NewFile rewritten;
+  if (!begin_new_file(&rewritten, path, true)) {
+    std::snprintf(why, why_size, "the defaults cannot be written beside it (%s)", file_error_text());
+    return false;
+  }
+  for (const char* line : DEFAULT_CONFIG) write_new_file(&rewritten, line, std::strlen(line));
+  if (!finish_new_file(&rewritten)) {
+    std::snprintf(why, why_size, "the defaults cannot be written beside it (%s)", file_error_text());
+    discard_new_file(&rewritten);
+    return false;
+  }
+  bool still_at_path = false;
+  KeepResult result = KeepResult::backup_exists;
+  for (int n = 0; n < BACKUP_NAME_COUNT && result == KeepResult::backup_exists; ++n) {
+    if (n == 0)
+      std::snprintf(backup, backup_size, "%s.bak", path);
+    else
+      std::snprintf(backup, backup_size, "%s.bak.%d", path, n);
+    result = keep_file_as(path, backup, &still_at_path);
+  }
+  if (result != KeepResult::kept) {
+    if (result == KeepResult::backup_exists)
+      std::snprintf(why, why_size, "%s.bak to %s.bak.%d all exist", path, path, BACKUP_NAME_COUNT - 1);
+    else
+      std::snprintf(why, why_size, "it cannot be kept as %s (%s)", backup, file_error_text());
+    discard_new_file(&rewritten);
+    backup[0] = '\0';
+    return false;
+  }
+  if (put_new_file_in_place(&rewritten, true)) return true;
+  std::snprintf(why, why_size, "the defaults cannot be put in its place (%s)", file_error_text());
+  discard_new_file(&rewritten);
+  // the user's file still under its name: the second one goes again
+  if (still_at_path && remove_file(backup)) backup[0] = '\0';
+  *kept = backup[0] != '\0';
+  return false;
+}
+
 // Reads the first vornak.ini of the folders into the settings: the index of
 // its folder, or -1 when there is none (the defaults then, and the default
 // file written to the per-user folder when it can be). A file that is not
-// valid gives the defaults; the user's file is kept as vornak.ini.bak and the
-// default file written in its place (not in the installed folder). *stop:
-// the console's old rule holds, a bad file the user put in the working
-// folder ends the start once it has been kept and rewritten.
-static int load_configuration(const SearchFolders& folders, int* megabytes, bool* stop) {
+// valid gives the defaults; the user's file is kept as vornak.ini.bak (or the
+// first free vornak.ini.bak.N) and the default file written in its place (not
+// in the installed folder, nor over a read-only file). Two engines starting
+// at once take turns on it. *stop: the console's old rule holds, a bad file
+// the user put in the working folder ends the start once it has been kept
+// and rewritten.
+int load_configuration(const SearchFolders& folders, int* megabytes, bool* stop) {
   static const char* const names[] = {CONFIG_NAME};
   *stop = false;
-  const int where = first_folder_holding(folders, names, 1);
   char path[PATH_SIZE];
-  if (where < 0) {
-    // a first start: the defaults, and a file of them for the user to edit,
-    // never in the working folder (an interface's, often the home folder)
-    use_default_settings(megabytes);
-    for (int i = 0; i < folders.count; ++i) {
-      if (folders.kind[i] != FOLDER_USER) continue;
-      if (folder_file(path, sizeof path, folders.path[i], CONFIG_NAME) && make_folders(folders.path[i]) &&
-          !path_exists(path) && write_default_configuration(path)) {
-        add_start_note(false, "settings: none found, the defaults are used; written to %s", path);
-        return -1;
+  for (int attempt = 0;; ++attempt) {
+    const int where = first_folder_holding(folders, names, 1);
+    if (where < 0) {
+      // a first start: the defaults, and a file of them for the user to edit,
+      // never in the working folder (an interface's, often the home folder)
+      use_default_settings(megabytes);
+      for (int i = 0; i < folders.count; ++i) {
+        if (folders.kind[i] != FOLDER_USER) continue;
+        if (folder_file(path, sizeof path, folders.path[i], CONFIG_NAME) && make_folders(folders.path[i]) &&
+            !path_exists(path) && write_default_configuration(path, false)) {
+          add_start_note(false, "settings: none found, the defaults are used; written to %s", path);
+          return -1;
+        }
       }
+      add_start_note(false, "settings: none found, the defaults are used");
+      return -1;
     }
-    add_start_note(false, "settings: none found, the defaults are used");
-    return -1;
-  }
-  folder_file(path, sizeof path, folders.path[where], CONFIG_NAME);
-  ConfigProblem problem;
-  if (read_configuration_file(path, megabytes, &problem)) {
-    add_start_note(false, "settings: %s", path);
+    folder_file(path, sizeof path, folders.path[where], CONFIG_NAME);
+    ConfigProblem problem;
+    if (read_configuration_file(path, megabytes, &problem)) {
+      add_start_note(false, "settings: %s", path);
+      return where;
+    }
+    // another engine may be replacing the same file: one at a time, and the
+    // file read again once this one has it
+    FileLock lock;
+    const bool rewritable = folders.kind[where] != FOLDER_INSTALLED;
+    const LockResult locked = rewritable ? lock_file(&lock, path) : LockResult::failed;
+    if (locked == LockResult::changed && attempt < 5) continue;
+    if (locked == LockResult::locked && read_configuration_file(path, megabytes, &problem)) {
+      unlock_file(&lock);
+      add_start_note(false, "settings: %s", path);
+      return where;
+    }
+    use_default_settings(megabytes);
+    // the user's values stay in a backup, so that no setting is lost
+    char backup[PATH_SIZE + 16];
+    char why[PATH_SIZE + 160];
+    bool kept = false;
+    const bool rewritten =
+        rewritable && keep_and_rewrite(path, backup, sizeof backup, &kept, why, sizeof why);
+    unlock_file(&lock);
+    char bad_line[160];
+    if (problem.line == 0 || problem.text[0] == '\0')
+      std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is missing", problem.line, problem.key);
+    else
+      std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is not valid: %s", problem.line, problem.key,
+                    problem.text);
+    if (rewritten)
+      add_start_note(true, "%s %s; the defaults are used and written to %s, yours is kept as %s", path, bad_line,
+                     path, backup);
+    else if (kept)
+      add_start_note(true, "%s %s; the defaults are used, yours is kept as %s (%s)", path, bad_line, backup, why);
+    else if (rewritable)
+      add_start_note(true, "%s %s; the defaults are used and the file is left as it is: %s", path, bad_line, why);
+    else
+      add_start_note(true, "%s %s; the defaults are used", path, bad_line);
+    add_start_note(false, "settings: the defaults (%s is not valid)", path);
+    *stop = rewritten && folders.kind[where] == FOLDER_WORKING && standard_input_is_terminal();
     return where;
   }
-  use_default_settings(megabytes);
-  // the user's values stay in vornak.ini.bak, so that no setting is lost
-  char backup[PATH_SIZE + 8];
-  std::snprintf(backup, sizeof backup, "%s.bak", path);
-  const bool kept = folders.kind[where] != FOLDER_INSTALLED && replace_file(path, backup);
-  const bool rewritten = kept && write_default_configuration(path);
-  char bad_line[160];
-  if (problem.line == 0 || problem.text[0] == '\0')
-    std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is missing", problem.line, problem.key);
-  else
-    std::snprintf(bad_line, sizeof bad_line, "line %d (%s) is not valid: %s", problem.line, problem.key, problem.text);
-  if (rewritten)
-    add_start_note(true, "%s %s; the defaults are used and written to %s, yours is kept as %s", path, bad_line, path,
-                   backup);
-  else if (kept)
-    add_start_note(true, "%s %s; the defaults are used, yours is kept as %s", path, bad_line, backup);
-  else
-    add_start_note(true, "%s %s; the defaults are used", path, bad_line);
-  add_start_note(false, "settings: the defaults (%s is not valid)", path);
-  *stop = rewritten && folders.kind[where] == FOLDER_WORKING && standard_input_is_terminal();
-  return where;
 }
 
 int init_engine() {

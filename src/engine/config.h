@@ -46,15 +46,21 @@ struct SearchFolders {
 // The working folder, the per-user folder (when the environment names one)
 // and the installed data folder (when it exists), in that order.
 void name_search_folders(SearchFolders* folders);
+// Reads the first vornak.ini of the folders into the settings (a file that
+// is not valid is kept under a free backup name and rewritten with the
+// defaults where it can be) and adds what it found to the start notes: the
+// index of its folder, or -1 when there is none. *stop: a console start on
+// a bad file of the working folder ends once it has been kept and rewritten.
+int load_configuration(const SearchFolders& folders, int* megabytes, bool* stop);
 // The index of the first folder where every one of the named files can be
-// read; -1 when there is none.
+// read (ordinary files only); -1 when there is none.
 int first_folder_holding(const SearchFolders& folders, const char* const* names, int name_count);
 // folder + name (the name alone for the working folder's ""); false when too long.
 bool folder_file(char* out, size_t size, const char* folder, const char* name);
 
 // What start-up found, kept for the front ends and the log: the settings file
 // and the book files used, and trouble the user should hear of (for_user).
-constexpr int MAX_START_NOTES = 6;
+constexpr int MAX_START_NOTES = 8;
 constexpr int START_NOTE_SIZE = PATH_SIZE + 256;
 struct StartNote {
   bool for_user;

@@ -16,7 +16,8 @@ bool join_path(char* out, size_t size, const char* folder, const char* name) {
 bool name_user_folder(char* out, size_t size, const char* xdg_config_home, const char* home) {
   // the XDG rules ignore a relative XDG_CONFIG_HOME
   if (xdg_config_home != nullptr && xdg_config_home[0] == '/') return join_path(out, size, xdg_config_home, "vornak");
-  if (home == nullptr || home[0] == '\0') return false;
+  // nor a relative HOME, which would put the folder under the working folder
+  if (home == nullptr || home[0] != '/') return false;
   char config[PATH_SIZE];
   return join_path(config, sizeof config, home, ".config") && join_path(out, size, config, "vornak");
 }

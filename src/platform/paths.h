@@ -19,7 +19,8 @@ constexpr size_t PATH_SIZE = 4096;
 bool join_path(char* out, size_t size, const char* folder, const char* name);
 
 // The per-user settings folder on Linux: $XDG_CONFIG_HOME/vornak when that is
-// an absolute path, else $HOME/.config/vornak; false when neither is set.
+// an absolute path, else $HOME/.config/vornak when HOME is; false when neither
+// is set as an absolute path.
 bool name_user_folder(char* out, size_t size, const char* xdg_config_home, const char* home);
 // The same on Windows: %APPDATA%\Vornak.
 bool name_windows_user_folder(char* out, size_t size, const char* appdata);

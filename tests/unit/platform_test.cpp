@@ -164,7 +164,9 @@ TEST(Paths, UserFolderFollowsXdgThenHome) {
                         Case{nullptr, "/home/u", "/home/u/.config/vornak"},
                         Case{"", "/home/u", "/home/u/.config/vornak"},
                         Case{"relative/conf", "/home/u", "/home/u/.config/vornak"}, Case{nullptr, "/", "/.config/vornak"},
-                        Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr}}) {
+                        Case{nullptr, nullptr, nullptr}, Case{"", "", nullptr},
+                        // a relative HOME names no folder (it would lie under the working folder)
+                        Case{nullptr, "relative/home", nullptr}, Case{"relative/conf", ".", nullptr}}) {
     const bool named = name_user_folder(out, sizeof out, c.xdg, c.home);
     EXPECT_EQ(named, c.folder != nullptr) << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)");
     if (named && c.folder != nullptr) {

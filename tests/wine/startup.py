@@ -114,6 +114,19 @@ def main():
     else:
         checks.check(False, "VORNAK_LINUX_BINARY is not set: the files were not compared")
 
+    # an invalid vornak.ini beside an older backup: kept under the next free
+    # name, the older backup untouched, no temporary file left
+    directory = in_fresh_directory(b"HASHSIZE=999\n")
+    made.append(directory)
+    with open(os.path.join(directory, "vornak.ini.bak"), "wb") as f:
+        f.write(b"older\n")
+    winetest.run(engine, [], b"quit\n", directory, relay=True)
+    checks.check(read(directory, "vornak.ini.bak") == b"older\n" and
+                 read(directory, "vornak.ini.bak.1") == b"HASHSIZE=999\n" and
+                 (read(directory, "vornak.ini") or b"").startswith(b"HASHSIZE [0 - 128 MB]=8\r\n") and
+                 not any(".new-" in name for name in os.listdir(directory)),
+                 "invalid vornak.ini beside a backup: kept as vornak.ini.bak.1", repr(sorted(os.listdir(directory))))
+
     for directory in made:
         shutil.rmtree(directory, ignore_errors=True)
     return checks.status()
