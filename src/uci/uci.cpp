@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 
 #include "board/attack.h"
@@ -41,6 +43,7 @@ struct UciState {
   bool searching;           // a go is being answered
   bool waits_for_stop;      // go infinite / go ponder: bestmove waits for stop or ponderhit
   bool pondering;           // go ponder, until ponderhit
+  bool stopped;             // the search under way was told to stop
   bool have_result;         // the think played a move (or had none) and said so
   bool position_refused;    // the last position command failed: go has no position to search
   bool book_wanted;         // OwnBook is on (the files may still be missing or empty)
@@ -52,14 +55,26 @@ struct UciState {
   // game so far a position command allocates nothing.
   std::string game_moves;
   int game_move_count;
-  // setoption, position and ucinewgame lines sent during a search, each
-  // followed by a line feed: they act once the search has ended.
-  std::string held_lines;
 };
 UciState uci;
 
+// The lines read and not yet handled, in the order they came. A search takes
+// only stop, ponderhit, isready, quit (and the lines answered without a
+// position: uci, debug, register, unknown ones) as they come; every other
+// line, a go among them, waits here until no search runs. Once the search is
+// told to stop, a stop or ponderhit sent after a waiting go belongs to that
+// go's search and waits too.
+// The first `deferred` lines are those the running search has looked at and
+// left; the command loop then takes them one by one from the front, and a go
+// taken from there starts a search that looks at the rest as newly arrived.
+struct WaitingLines {
+  std::deque<std::string> lines;
+  size_t deferred = 0;   // lines[0, deferred): left by the running search
+  bool go_deferred = false;  // one of them is a go
+};
+WaitingLines waiting;
+
 std::string input_line;
-std::string held_line;  // one of the held lines being handled
 
 // Prints one line to the interface (and to the log).
 void send(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -227,55 +242,79 @@ void report_result(const ThinkResult& result) {
 
 void print_identity();
 
-// During a search only stop, ponderhit, isready and quit act on it. Every
-// other line is answered as at rest where that cannot disturb the search
-// (uci, debug, register, unknown commands), and setoption, position and
-// ucinewgame are kept until the search ends: none of them ends the search, so
-// that a stray line never brings an unrequested bestmove.
-void handle_line_during_search(const char* line) {
-  char word[WORD_SIZE];
-  const char* cursor = line;
-  if (!next_word(&cursor, word, sizeof word)) return;
-  if (!std::strcmp(word, "isready")) {
-    send("readyok");
-  } else if (!std::strcmp(word, "stop")) {
+// Reads the next line of standard input onto the end of the waiting lines:
+// false at the end of input, which acts as quit.
+bool read_into_waiting() {
+  if (read_whole_line(input_line) < 0) {
+    uci.quit = true;
     uci.waits_for_stop = false;
     engine::stop();
-  } else if (!std::strcmp(word, "ponderhit")) {
-    if (!uci.pondering) return;
-    // the expected move was played: from now on a normal search on the clock
-    uci.pondering = false;
-    uci.waits_for_stop = false;
-    if (background_search) engine::ponder_hit();
+    return false;
+  }
+  waiting.lines.push_back(input_line);
+  return true;
+}
+
+// Looks at the first waiting line the running search has not looked at:
+// acts on it now, or leaves it for after the search (see WaitingLines).
+void look_at_waiting_line() {
+  const std::string& line = waiting.lines[waiting.deferred];
+  char word[WORD_SIZE];
+  const char* cursor = line.c_str();
+  if (!next_word(&cursor, word, sizeof word)) {
+    waiting.lines.erase(waiting.lines.begin() + static_cast<std::ptrdiff_t>(waiting.deferred));
+    return;
+  }
+  const bool for_later_search = waiting.go_deferred && uci.stopped;
+  bool handled = true;
+  if (!std::strcmp(word, "isready")) {
+    send("readyok");
   } else if (!std::strcmp(word, "quit")) {
     uci.quit = true;
     uci.waits_for_stop = false;
     engine::stop();
+  } else if (!std::strcmp(word, "stop") && !for_later_search) {
+    uci.waits_for_stop = false;
+    uci.stopped = true;
+    engine::stop();
+  } else if (!std::strcmp(word, "ponderhit") && !for_later_search) {
+    // the expected move was played: from now on a normal search on the clock
+    if (uci.pondering) {
+      uci.pondering = false;
+      uci.waits_for_stop = false;
+      if (background_search) engine::ponder_hit();
+    }
   } else if (!std::strcmp(word, "uci")) {
     print_identity();
   } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register")) {
-  } else if (!std::strcmp(word, "setoption") || !std::strcmp(word, "position") || !std::strcmp(word, "ucinewgame")) {
-    uci.held_lines.append(line);
-    uci.held_lines.push_back('\n');
-  } else if (!std::strcmp(word, "go")) {
-    send("info string go during a search: ignored");
+  } else if (!std::strcmp(word, "setoption") || !std::strcmp(word, "position") || !std::strcmp(word, "ucinewgame") ||
+             !std::strcmp(word, "go") || !std::strcmp(word, "stop") || !std::strcmp(word, "ponderhit")) {
+    if (!std::strcmp(word, "go")) waiting.go_deferred = true;
+    handled = false;
   } else {
-    send("info string unknown command %s", line);
+    send("info string unknown command %s", line.c_str());
   }
+  if (handled) waiting.lines.erase(waiting.lines.begin() + static_cast<std::ptrdiff_t>(waiting.deferred));
+  else ++waiting.deferred;
 }
 
 // Lines are read only once whole: the search must not stand still waiting
 // for the rest of a line that has not arrived.
 void look_at_uci_input() {
-  while (!uci.quit && whole_line_waiting()) {
-    if (read_whole_line(input_line) < 0) {
-      uci.quit = true;
-      uci.waits_for_stop = false;
-      engine::stop();
-      return;
+  while (!uci.quit) {
+    if (waiting.deferred == waiting.lines.size()) {
+      if (!whole_line_waiting()) return;
+      if (!read_into_waiting()) return;
     }
-    handle_line_during_search(input_line.c_str());
+    look_at_waiting_line();
   }
+}
+
+// The waiting lines a search left are handed to the command loop; a search
+// begun by one of them looks at the rest afresh.
+void end_search_input() {
+  waiting.deferred = 0;
+  waiting.go_deferred = false;
 }
 
 // --- commands ---
@@ -562,6 +601,7 @@ void go(const char* arguments) {
   uci.go_start_ms = steady_ms();
   uci.searching = true;
   uci.pondering = limits.ponder;
+  uci.stopped = false;
   uci.waits_for_stop = limits.infinite || limits.ponder;
   uci.have_result = false;
   last_line_key[0] = '\0';
@@ -586,24 +626,15 @@ void go(const char* arguments) {
   }
   uci.searching = false;
   uci.pondering = false;
-  // the lines kept during the search, in the order they came
-  while (!uci.quit && !uci.held_lines.empty()) {
-    const size_t end = uci.held_lines.find('\n');
-    held_line.assign(uci.held_lines, 0, end);
-    uci.held_lines.erase(0, end + 1);
-    handle_command(held_line.c_str());
-  }
+  end_search_input();
 }
 
 // After a search that ended by itself while the interface still expects it
 // to run (go infinite, go ponder): waits for stop or ponderhit.
 void wait_for_stop() {
   while (uci.waits_for_stop && !uci.quit) {
-    if (read_whole_line(input_line) < 0) {
-      uci.quit = true;
-      return;
-    }
-    handle_line_during_search(input_line.c_str());
+    if (waiting.deferred == waiting.lines.size() && !read_into_waiting()) return;
+    look_at_waiting_line();
   }
 }
 
@@ -662,9 +693,18 @@ void uci_loop() {
   uci = UciState{};
   uci.book_wanted = book_enabled != 0;
   record_game_start("startpos");
+  waiting = WaitingLines{};
+  std::string line;
   while (!uci.quit) {
-    if (read_whole_line(input_line) < 0) break;  // the end of input acts as quit
-    write_log("%s\n", input_line.c_str());
-    handle_command(input_line.c_str());
+    // the lines a search left first, in the order they came
+    if (waiting.lines.empty() && read_whole_line(input_line) < 0) break;  // the end of input acts as quit
+    if (waiting.lines.empty()) {
+      line.swap(input_line);
+    } else {
+      line.swap(waiting.lines.front());
+      waiting.lines.pop_front();
+    }
+    write_log("%s\n", line.c_str());
+    handle_command(line.c_str());
   }
 }

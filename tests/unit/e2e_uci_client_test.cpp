@@ -233,6 +233,59 @@ TEST_F(UciClient, LinesDuringAnInfiniteSearchDoNotEndIt) {
   }
 }
 
+// What interfaces write on a ponder miss and when the user enters a move
+// during an analysis: stop, the new position and the new go in one write.
+// Each go gets its own bestmove, in turn, the second one for the new
+// position; a stop or ponderhit written after a go waiting for its turn
+// belongs to that go's search.
+TEST_F(UciClient, EveryGoWrittenDuringASearchIsAnsweredInTurn) {
+  const std::string start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  struct Stream {
+    const char* sender;
+    std::string first;        // the position and go of the search under way
+    std::string write;        // the one write during it
+    std::string last;         // sent once the second search runs ("" none)
+    std::vector<std::string> moves;  // the moves of the second search's position, from the start
+  };
+  const Stream streams[] = {
+      {"polyglot ponder miss", "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo ponder wtime 60000 btime 60000\n",
+       "stop\nposition startpos moves e2e4 e7e5 g1f3 g8f6\ngo wtime 59000 btime 60000\n", "",
+       {"e2e4", "e7e5", "g1f3", "g8f6"}},
+      {"PyChess ponder miss",
+       "position fen " + start_fen + " moves d2d4 d7d5 c2c4 e7e6\ngo ponder wtime 60000 winc 0 btime 60000 binc 0\n",
+       "stop\nposition fen " + start_fen + " moves d2d4 d7d5 c2c4 c7c6\ngo wtime 59000 winc 0 btime 60000 binc 0\n",
+       "", {"d2d4", "d7d5", "c2c4", "c7c6"}},
+      {"polyglot analysis, a move entered", "position startpos\ngo infinite\n",
+       "stop\nposition startpos moves e2e4\ngo infinite\n", "stop", {"e2e4"}},
+      {"PyChess analysis, a move entered", "position fen " + start_fen + "\ngo infinite\n",
+       "stop\nposition fen " + start_fen + " moves g1f3\ngo infinite\n", "stop", {"g1f3"}},
+      {"a stop after the waiting go is its own", "position startpos\ngo infinite\n",
+       "stop\nposition startpos moves e2e4\ngo infinite\nstop\n", "", {"e2e4"}},
+      {"a ponderhit after the waiting go is its own", "position startpos\ngo infinite\n",
+       "stop\nposition startpos moves e2e4 e7e5\ngo ponder wtime 2000 btime 2000\nponderhit\n", "",
+       {"e2e4", "e7e5"}},
+      {"a go without stop waits for the stop", "position startpos\ngo infinite\n",
+       "position startpos moves c2c4\ngo depth 3\nstop\n", "", {"c2c4"}},
+  };
+  for (const Stream& c : streams) {
+    seen_.clear();
+    engine_.send_raw(c.first);
+    ASSERT_TRUE(read_until("info depth 3").has_value()) << c.sender;
+    engine_.send_raw(c.write);
+    const std::string first = best_move();
+    EXPECT_NE(first, "(none)") << c.sender;
+    if (!c.last.empty()) {
+      EXPECT_FALSE(read_until("bestmove", 500).has_value()) << c.sender << ": the second search waits for stop";
+      engine_.send(c.last);
+    }
+    const std::string second = best_move();
+    EXPECT_TRUE(is_legal_after("", c.moves, second)) << c.sender << ": " << second;
+    expect_ready();
+    EXPECT_EQ(seen_with("bestmove"), 2) << c.sender;
+    EXPECT_EQ(complaints(), 0) << c.sender;
+  }
+}
+
 // Spellings the convention allows: upper-case promotion letters, tabs and
 // runs of blanks, a button set with an empty value.
 TEST_F(UciClient, LenientSpellingsAreAccepted) {
