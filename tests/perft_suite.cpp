@@ -1,7 +1,8 @@
 // Runs every position of a perft file ("FEN ;D1 n ;D2 n ...") through the
 // engine's generator and make/unmake, up to the depths whose expected count
-// is at most a limit, and reports each mismatch.
-//   perft_suite <file.epd> <max nodes per depth, 0 for no limit>
+// is at most a limit, and reports each mismatch; "chess960" reads and plays
+// the positions with Chess960 castling.
+//   perft_suite <file.epd> <max nodes per depth, 0 for no limit> [chess960]
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,10 +22,11 @@
 
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: perft_suite <file.epd> <max nodes>\n");
+  if (argc != 3 && !(argc == 4 && std::strcmp(argv[3], "chess960") == 0)) {
+    std::fprintf(stderr, "usage: perft_suite <file.epd> <max nodes> [chess960]\n");
     return 2;
   }
+  chess960 = argc == 4;
   const unsigned long long limit = std::strtoull(argv[2], nullptr, 10);
   std::ifstream in(argv[1]);
   if (!in) {

@@ -1,5 +1,5 @@
 // vornak-perft: counts the leaf nodes of the legal move tree of a position.
-//   vornak-perft "<FEN>" <depth> [--divide]
+//   vornak-perft "<FEN>" <depth> [--divide] [--chess960]
 //   vornak-perft --bench      leaf nodes per processor second, start position and Kiwipete at depth 5
 #include <cstdio>
 #include <cstdlib>
@@ -73,13 +73,23 @@ int bench() {
 
 }  // namespace
 
-const char USAGE[] = "usage: vornak-perft \"<FEN>\" <depth> [--divide] | vornak-perft --bench\n";
+const char USAGE[] = "usage: vornak-perft \"<FEN>\" <depth> [--divide] [--chess960] | vornak-perft --bench\n";
 
 int main(int argc, char** argv) {
+  // --chess960 anywhere: read the FEN and play castling by Chess960 rules
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--chess960") != 0) continue;
+    chess960 = true;
+    for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+    --argc;
+    break;
+  }
   if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
     std::printf("%s"
                 "Counts the leaf nodes of the legal move tree of a position to a depth.\n"
                 "  --divide   one line per legal move with its count, then the total\n"
+                "  --chess960 Chess960 castling (X-FEN or Shredder-FEN rights; castling\n"
+                "             written as the king taking its rook, e1h1)\n"
                 "  --bench    leaf nodes per second, start position and Kiwipete at depth 5\n"
                 "  --version  the version\n",
                 USAGE);

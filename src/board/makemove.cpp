@@ -277,6 +277,61 @@ void unmake_promotion(int side, int from, int to, uint32_t flags, const GameReco
   moved_count[from]--;
 }
 
+// Chess960 castling, named by the king's square and its rook's: the king
+// goes to the g- or c-file, the rook to the f- or d-file of the home rank.
+// Every square the two cross or reach must be empty but for the two, and no
+// square of the king's road (its own included) attacked. The test lifts
+// both men, so that neither hides an attack on that road.
+int castle_chess960(int side, int king_from, int rook_from, int mode) {
+  const bool king_side = rook_from > king_from;
+  const int base = king_from & 56;
+  const int king_to = base + (king_side ? 6 : 2), rook_to = base + (king_side ? 5 : 3);
+  if (mode == 0) {
+    const int wing = king_side ? CASTLE_KING_SIDE : CASTLE_QUEEN_SIDE;
+    if (king_from != castling_king_square[side] || rook_from != castling_rook_square[side][wing] ||
+        piece_board[king_from] != KING || color_board[king_from] != side || piece_board[rook_from] != ROOK ||
+        color_board[rook_from] != side || moved_count[king_from] != 0 || moved_count[rook_from] != 0)
+      return 0;
+    const int low = std::min({king_from, king_to, rook_from, rook_to});
+    const int high = std::max({king_from, king_to, rook_from, rook_to});
+    for (int square = low; square <= high; square++)
+      if (square != king_from && square != rook_from && color_board[square] != NO_COLOR) return 0;
+    clear_square(king_from);
+    clear_square(rook_from);
+    const int other = side ^ 1;
+    bool safe = true;
+    for (int square = std::min(king_from, king_to); safe && square <= std::max(king_from, king_to); square++)
+      safe = !attacked_by_men(square, other);
+    put_man(king_from, side, KING);
+    put_man(rook_from, side, ROOK);
+    return safe ? 1 : 0;
+  }
+  const bool making = mode == 1;
+  const int king_src = making ? king_from : king_to, king_dst = making ? king_to : king_from;
+  const int rook_src = making ? rook_from : rook_to, rook_dst = making ? rook_to : rook_from;
+  const int delta = making ? 1 : -1;
+  castled[side] = making ? 1 : 0;
+  moved_count[king_from] += delta;
+  moved_count[rook_from] += delta;
+  const int rook_index = piece_index_board[rook_src];
+  // both leave before either arrives: a destination may be the other's square
+  clear_square(king_src);
+  clear_square(rook_src);
+  put_man(king_dst, side, KING);
+  put_man(rook_dst, side, ROOK);
+  piece_index_board[king_dst] = 0;
+  piece_index_board[rook_dst] = rook_index;
+  piece_list[side][0] = king_dst;
+  piece_list[side][rook_index] = rook_dst;
+  if (mode != 2) {
+    toggle_key(side, KING, king_from);
+    toggle_key(side, KING, king_to);
+    toggle_key(side, ROOK, rook_from);
+    toggle_key(side, ROOK, rook_to);
+  }
+  return 1;
+}
+
 // Debug builds recompute the whole position after every make and unmake and
 // compare. The fuzz build leaves this out (VORNAK_NO_MOVE_CHECK): there it
 // took two fifths of every input, and its harness compares between commands.
@@ -317,6 +372,7 @@ void update_pawn_list(int colour, int square, int mode) {
 }
 
 int castle(int side, int king_from, int king_to, int mode) {
+  if (chess960) return castle_chess960(side, king_from, king_to, mode);
   if (mode == 0 && king_from != king_home[side]) return 0;
   const CastleSquares rook = castle_squares(king_from, king_to);
   if (mode == 0) {
@@ -356,9 +412,10 @@ int castle(int side, int king_from, int king_to, int mode) {
 bool king_attacked_after(int colour, const MoveEntry& entry) {
   const int king = piece_list[colour][0];
   bool attacked;
-  if (entry.to == king || (entry.flags & FLAG_EP) || game_record[game_ply].captured_piece == KING) {
-    // the king moved, an e.p. capture emptied a second square, or the enemy
-    // king was taken and another man stands at its list entry 0
+  if (entry.to == king || (entry.flags & (FLAG_EP | FLAG_CASTLE)) || game_record[game_ply].captured_piece == KING) {
+    // the king moved (a Chess960 castling names the rook's square), an e.p.
+    // capture emptied a second square, or the enemy king was taken and
+    // another man stands at its list entry 0
     attacked = in_check(colour);
   } else {
     // the man that moved blocks or takes, so only a slider uncovered on the

@@ -98,7 +98,7 @@ inline void add_scored_move(int from, int to, uint32_t flags, int other_side) {
     score = HASH_MOVE_SCORE;
   } else if (word == mate_killer[ply]) {
     score = MATE_KILLER_SCORE;
-  } else if (piece_board[to] != NO_PIECE) {
+  } else if (color_board[to] == other_side) {  // not a Chess960 castling onto its rook
     score = capture_score(from, to);
   } else if (word == killer1[ply]) {
     score = KILLER1_SCORE;
@@ -179,8 +179,15 @@ void generate_all(int side) {
     walk_piece_moves<LegalOnly>(pawn_list[side][index], side, other_side);
   if (!LegalOnly && castled[side] == 0) {
     const int king = piece_list[side][0];
-    if (castle(side, king, king + 2, 0)) add_move(king, king + 2, FLAG_CASTLE, other_side);
-    if (castle(side, king, king - 2, 0)) add_move(king, king - 2, FLAG_CASTLE, other_side);
+    if (chess960) {
+      for (const int wing : {CASTLE_KING_SIDE, CASTLE_QUEEN_SIDE}) {
+        const int rook = castling_rook_square[side][wing];
+        if (rook != NO_SQUARE && castle(side, king, rook, 0)) add_move(king, rook, FLAG_CASTLE, other_side);
+      }
+    } else {
+      if (castle(side, king, king + 2, 0)) add_move(king, king + 2, FLAG_CASTLE, other_side);
+      if (castle(side, king, king - 2, 0)) add_move(king, king - 2, FLAG_CASTLE, other_side);
+    }
   }
   if (static_cast<int8_t>(ep_square) > 0) {
     for (const int capturer : {ep_capturer_left[ep_square], ep_capturer_right[ep_square]})
@@ -241,8 +248,15 @@ void generate_captures(int side) {
   }
   if (castled[side] == 0) {
     const int king = piece_list[side][0];
-    for (const int king_to : {king + 2, king - 2})
-      if (castle(side, king, king_to, 0)) append(king, king_to, 0, FLAG_CASTLE);
+    if (chess960) {
+      for (const int wing : {CASTLE_KING_SIDE, CASTLE_QUEEN_SIDE}) {
+        const int rook = castling_rook_square[side][wing];
+        if (rook != NO_SQUARE && castle(side, king, rook, 0)) append(king, rook, 0, FLAG_CASTLE);
+      }
+    } else {
+      for (const int king_to : {king + 2, king - 2})
+        if (castle(side, king, king_to, 0)) append(king, king_to, 0, FLAG_CASTLE);
+    }
   }
   if (static_cast<int8_t>(ep_square) > 0) {
     for (const int capturer : {ep_capturer_left[ep_square], ep_capturer_right[ep_square]})

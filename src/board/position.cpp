@@ -31,6 +31,10 @@ int16_t piece_value[7];
 int16_t pawn_value = 100, knight_value = 340, bishop_value = 340, rook_value = 495, queen_value = 990;
 ZobristKey zobrist_keys[2 * 7 * 64];
 
+bool chess960;
+uint8_t castling_king_square[2] = {4, 60};
+uint8_t castling_rook_square[2][2] = {{0, 7}, {56, 63}};
+
 const uint8_t king_home[2] = {4, 60};
 uint8_t pawn_capture_9[2][64];
 uint8_t pawn_capture_7[2][64];
@@ -72,6 +76,14 @@ void fill_pawn_capture_tables() {
 void init_position_tables() {
   generate_zobrist_keys();
   fill_pawn_capture_tables();
+}
+
+void set_standard_castling_squares() {
+  for (int colour = 0; colour < 2; colour++) {
+    castling_king_square[colour] = king_home[colour];
+    castling_rook_square[colour][CASTLE_QUEEN_SIDE] = static_cast<uint8_t>(king_home[colour] - 4);
+    castling_rook_square[colour][CASTLE_KING_SIDE] = static_cast<uint8_t>(king_home[colour] + 3);
+  }
 }
 
 void set_initial_boards() {
@@ -140,6 +152,7 @@ void reset_board() {
   piece_value[KING] = 0;
   std::memset(moved_count, 0, sizeof moved_count);
   castled[WHITE] = castled[BLACK] = 0;
+  set_standard_castling_squares();
   game_ply = 0;
   game_plies_dropped = 0;
   last_irreversible_ply = 0;
@@ -243,6 +256,8 @@ const StateBlock position_state[] = {
     {&ep_square, sizeof ep_square},
     {moved_count, sizeof moved_count},
     {castled, sizeof castled},
+    {castling_king_square, sizeof castling_king_square},
+    {castling_rook_square, sizeof castling_rook_square},
     {&side_to_move, sizeof side_to_move},
     {&game_ply, sizeof game_ply},
     {&game_plies_dropped, sizeof game_plies_dropped},

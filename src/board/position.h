@@ -49,10 +49,30 @@ extern int16_t piece_value[7];               // by PieceType; none and king 0
 extern int16_t pawn_value, knight_value, bishop_value, rook_value, queen_value;
 extern ZobristKey zobrist_keys[2 * 7 * 64];  // [(colour * 7 + type) * 64 + square]
 
+// --- castling ---
+// Chess960 castling: a right names any rook of the home rank, and a castling
+// move's to-square is its rook's square (the king takes its own rook). Off,
+// castling is the standard game's, the king's two-square step (e1g1).
+extern bool chess960;
+// The squares castling starts from: the king's per colour, the rook's per
+// colour and wing (CASTLE_QUEEN_SIDE, CASTLE_KING_SIDE). Without Chess960
+// they are e1, a1, h1 and e8, a8, h8; with it, a wing without a right has
+// NO_SQUARE. A right lasts while moved_count is 0 on both squares.
+extern uint8_t castling_king_square[2];
+extern uint8_t castling_rook_square[2][2];
+enum : uint8_t { CASTLE_QUEEN_SIDE = 0, CASTLE_KING_SIDE = 1 };
+
 // --- constant tables ---
 extern const uint8_t king_home[2];           // e1, e8
 extern uint8_t pawn_capture_9[2][64];        // [colour][square]: a pawn's first capture target, 64 when none
 extern uint8_t pawn_capture_7[2][64];        // [colour][square]: its second capture target, 64 when none
+
+// Whether the colour may still castle on the wing some day: its king and
+// that rook have not moved (the squares between and attacks aside).
+inline bool castling_right(int colour, int wing) {
+  const int rook = castling_rook_square[colour][wing];
+  return rook != NO_SQUARE && moved_count[castling_king_square[colour]] == 0 && moved_count[rook] == 0;
+}
 
 inline const ZobristKey& zobrist(int colour, int type, int square) {
   return zobrist_keys[(colour * 7 + type) * 64 + square];
@@ -62,6 +82,8 @@ inline const ZobristKey& zobrist(int colour, int type, int square) {
 void init_position_tables();
 // Installs the initial position with an empty game record.
 void reset_board();
+// The castling squares of the standard game (e1, a1, h1; e8, a8, h8).
+void set_standard_castling_squares();
 // Rebuilds every derived field from piece_board and color_board.
 void recompute_position();
 // The standard initial arrangement on the two boards only.

@@ -128,7 +128,8 @@ void clear_book_moves() {
 
 bool book_may_be_asked(int mode) {
   if (iteration_depth != 0 || game_ply >= BOOK_PLY_LIMIT) return false;
-  if (!book_allowed || !book_enabled) return false;
+  // the book holds standard games: a Chess960 game never asks it
+  if (!book_allowed || !book_enabled || chess960) return false;
   if (analyze_mode && mode != 3) return false;
   // Past the first two plies only while the game is still in the book.
   if (game_ply < 3) return true;

@@ -149,9 +149,14 @@ void pending_castling_score(int c, int enemy_pieces, int& v) {
   if (enemy_king_file <= FILE_C || enemy_king_file >= FILE_G) v -= PENDING_ENEMY_KING_WING;
 
   const int p = enemy_pieces - 1;
-  if (moved_count[sq(FILE_A, 0)] != 0)
+  // a wing whose rook has moved (or that has none, in Chess960) is out
+  const auto rook_moved = [c](int wing) {
+    const int rook = castling_rook_square[c][wing];
+    return rook == NO_SQUARE || moved_count[rook] != 0;
+  };
+  if (rook_moved(CASTLE_QUEEN_SIDE))
     v -= p * king_side / 2;
-  else if (moved_count[sq(FILE_H, 0)] != 0)
+  else if (rook_moved(CASTLE_KING_SIDE))
     v -= p * queen_side / 2;
   else if (queen_side >= king_side)
     v -= p * king_side / 2;
@@ -202,8 +207,7 @@ int16_t king_safety_term(int colour) {
   } else {
     v = king_zone_table[c][king] * (1 - enemy_pieces);
     if (!castled[c] && can_castle[c]) {
-      if (moved_count[own_square(c, FILE_E, 0)] == 0 &&
-          (moved_count[own_square(c, FILE_A, 0)] == 0 || moved_count[own_square(c, FILE_H, 0)] == 0))
+      if (castling_right(c, CASTLE_QUEEN_SIDE) || castling_right(c, CASTLE_KING_SIDE))
         castling_pending[c] = 1;
       else
         v -= LOST_CASTLING;

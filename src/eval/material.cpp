@@ -66,9 +66,10 @@ constexpr KingZoneTables KING_ZONE = build_king_zone_tables();
 
 inline bool is_pawn_of(int colour, int s) { return piece_board[s] == PAWN && color_board[s] == colour; }
 
-// The rook corner of a home rank is untouched and holds the colour's rook.
+// The castling rook's square (a corner but in Chess960) is untouched and
+// holds the colour's rook; NO_SQUARE, a wing without a right, never does.
 inline bool unmoved_rook_on(int colour, int s) {
-  return piece_board[s] == ROOK && color_board[s] == colour && moved_count[s] == 0;
+  return s != NO_SQUARE && piece_board[s] == ROOK && color_board[s] == colour && moved_count[s] == 0;
 }
 
 // First square, scanning the file from rank `from` toward rank `to`, that
@@ -113,12 +114,11 @@ void prepare_root_counts() {
   }
   update_game_phase();
   for (int c = WHITE; c <= BLACK; ++c) {
-    const int home = king_home[c];
-    const int corner_a = home - 4;
-    const int corner_h = home + 3;
+    const int home = castling_king_square[c];
     const bool king_unmoved = piece_board[home] == KING && color_board[home] == c && moved_count[home] == 0;
     can_castle[c] = castled[c] == 0 && king_unmoved &&
-                    (unmoved_rook_on(c, corner_a) || unmoved_rook_on(c, corner_h));
+                    (unmoved_rook_on(c, castling_rook_square[c][CASTLE_QUEEN_SIDE]) ||
+                     unmoved_rook_on(c, castling_rook_square[c][CASTLE_KING_SIDE]));
   }
 }
 

@@ -40,12 +40,12 @@ void clear_score_table() {
 }
 
 uint8_t score_tag(int side) {
-  const auto untouched = [](int a, int b) { return moved_count[a] == 0 && moved_count[b] == 0; };
+  // the king's and the rook's squares unmoved: e1 and a1, ... in the standard game
   uint8_t tag = static_cast<uint8_t>(side);
-  if (untouched(4, 0)) tag |= SCORE_TAG_WHITE_LONG;     // e1, a1
-  if (untouched(4, 7)) tag |= SCORE_TAG_WHITE_SHORT;    // e1, h1
-  if (untouched(60, 56)) tag |= SCORE_TAG_BLACK_LONG;   // e8, a8
-  if (untouched(60, 63)) tag |= SCORE_TAG_BLACK_SHORT;  // e8, h8
+  if (castling_right(WHITE, CASTLE_QUEEN_SIDE)) tag |= SCORE_TAG_WHITE_LONG;
+  if (castling_right(WHITE, CASTLE_KING_SIDE)) tag |= SCORE_TAG_WHITE_SHORT;
+  if (castling_right(BLACK, CASTLE_QUEEN_SIDE)) tag |= SCORE_TAG_BLACK_LONG;
+  if (castling_right(BLACK, CASTLE_KING_SIDE)) tag |= SCORE_TAG_BLACK_SHORT;
   return tag;
 }
 

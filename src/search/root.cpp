@@ -271,7 +271,8 @@ void first_iteration() {
 void root_bonuses(const MoveEntry& m) {
   if (root_move_bonus[1] <= 0) {
     if ((m.flags & ROOT_THREAT) && !(m.flags & (ROOT_GIVES_CHECK | FLAG_CAPTURE))) root_move_bonus[1] += THREAT_BONUS;
-    const int moved = is_promotion(m.flags) ? int{PAWN} : int{piece_board[m.to]};
+    // a Chess960 castling's to-square is its rook's, whatever stands there now
+    const int moved = is_promotion(m.flags) ? int{PAWN} : (m.flags & FLAG_CASTLE) ? int{KING} : int{piece_board[m.to]};
     if ((moved == QUEEN && R.phase == 0) || (moved == KING && R.phase < 2)) root_move_bonus[1] -= EARLY_PIECE_PENALTY;
   }
   if (R.phase >= 2 && (m.flags & FLAG_ADVANCE) && !(m.flags & (FLAG_CAPTURE | FLAG_EP)) &&
