@@ -55,3 +55,16 @@ TEST(PerftTool, RejectsUnreadablePositionsWithOneLineAndStatusTwo) {
   }
   EXPECT_EQ(run_perft("'8/8/8/8/8/8/8/8 w - - 0 1' zero").status, 2);
 }
+
+// A Chess960 position whose white king on b1 may castle both ways: the
+// castlings are listed as the king taking its rook; without the switch the
+// rights are refused.
+TEST(PerftTool, ChessNineSixtyCastlesAsTheKingTakingItsRook) {
+  ToolRun run = run_perft("'4k3/8/8/8/8/8/8/RK4R1 w GA - 0 1' 1 --divide --chess960");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.output.find("b1g1 1\n"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("b1a1 1\n"), std::string::npos) << run.output;
+  run = run_perft("'4k3/8/8/8/8/8/8/RK4R1 w GA - 0 1' 1");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("Chess960 is off"), std::string::npos) << run.output;
+}
