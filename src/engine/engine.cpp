@@ -184,12 +184,24 @@ void set_start_position() {
   clear_hash_tables();
 }
 
+// What every player's move is followed by: the forced move counted, the turn passed.
+static void after_player_move(bool forced) {
+  if (forced) count_forced_move(side_to_move);
+  side_to_move ^= 1;
+}
+
 bool play_move(const char* text, bool forced) {
   iteration_depth = 0;
   ply = 1;
   if (!match_user_move(text)) return false;
-  if (forced) count_forced_move(side_to_move);
-  side_to_move ^= 1;
+  after_player_move(forced);
+  return true;
+}
+
+bool play_listed_move(const MoveEntry& move, bool forced) {
+  iteration_depth = 0;
+  if (!make_player_move(move)) return false;
+  after_player_move(forced);
   return true;
 }
 

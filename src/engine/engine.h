@@ -105,6 +105,10 @@ void set_start_position();
 // short algebraic forms); forced: recorded in force mode (the clock counts
 // it). False when it names no legal move or the game record is full.
 bool play_move(const char* text, bool forced = false);
+// Plays move, one of the side to move's generated moves (engine/move_names.h
+// finds them), as play_move plays a text's move: false when it leaves the
+// mover's king attacked or the game record is full.
+bool play_listed_move(const MoveEntry& move, bool forced = false);
 // Takes back the game's last n moves (each mover gets its move back in the
 // period); the game is no longer over.
 void take_back(int n);

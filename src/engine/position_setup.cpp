@@ -137,11 +137,7 @@ bool set_playable_position(const char* fen, const char** reason) {
 
 int match_user_move(const char* text) {
   const int side = side_to_move;
-  if (text[0] == '\0') return 0;
-  // a position set up by hand may not allow generation; a full game record
-  // has no room for the move
-  if (!position_is_playable(side) || !game_record_has_room()) return 0;
-  clear_impossible_ep_square(side);
+  if (text[0] == '\0' || !player_moves_can_be_listed()) return 0;
 
   ply = 0;
   for (int i = 0; i < 4; ++i) ply_first_move[i] = 0;
@@ -159,15 +155,27 @@ int match_user_move(const char* text) {
     }
   }
   if (matches != 1) return 0;
+  return make_player_move(chosen);
+}
 
-  make_move(side, chosen);
+bool player_moves_can_be_listed() {
+  // a position set up by hand may not allow generation; a full game record
+  // has no room for the move
+  if (!position_is_playable(side_to_move) || !game_record_has_room()) return false;
+  clear_impossible_ep_square(side_to_move);
+  return true;
+}
+
+int make_player_move(const MoveEntry& move) {
+  const int side = side_to_move;
+  make_move(side, move);
   ply = 0;
   if (square_attacked(piece_list[side][0], side ^ 1)) {
-    unmake_move(side, chosen);
+    unmake_move(side, move);
     return 0;
   }
-  move_to_text(chosen.from, chosen.to, 0);
-  write_log(color_board[chosen.to] == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
+  move_to_text(move.from, move.to, 0);
+  write_log(color_board[move.to] == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
   return 1;
 }
 
