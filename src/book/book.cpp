@@ -1,5 +1,6 @@
 #include "book/book.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "eval/evaluate.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/version.h"
 #include "search/ordering.h"
@@ -115,6 +117,78 @@ BookRecord decode_book_record(const uint8_t in[BOOK_DATA_RECORD_SIZE]) {
   r.black_rating = read_u16(in + 18);
   r.side_to_move = read_u16(in + 20);
   return r;
+}
+
+bool check_book_files(FILE* data, FILE* index, uint32_t* entries, char* reason, size_t reason_size) {
+  *entries = 0;
+  const int64_t data_length = open_file_length(data), index_length = open_file_length(index);
+  if (data_length < 0 || index_length < 0) {
+    std::snprintf(reason, reason_size, "its length cannot be read");
+    return false;
+  }
+  if (data_length % BOOK_DATA_RECORD_SIZE != 0) {
+    std::snprintf(reason, reason_size, "book.dat is %lld bytes long, not a whole number of %d-byte records",
+                  static_cast<long long>(data_length), BOOK_DATA_RECORD_SIZE);
+    return false;
+  }
+  if (index_length % BOOK_INDEX_RECORD_SIZE != 0) {
+    std::snprintf(reason, reason_size, "book.ind is %lld bytes long, not a whole number of %d-byte entries",
+                  static_cast<long long>(index_length), BOOK_INDEX_RECORD_SIZE);
+    return false;
+  }
+  const int64_t count = index_length / BOOK_INDEX_RECORD_SIZE, records = data_length / BOOK_DATA_RECORD_SIZE;
+  if (count > static_cast<int64_t>(UINT32_MAX)) {
+    std::snprintf(reason, reason_size, "book.ind has more than %u entries", UINT32_MAX);
+    return false;
+  }
+  // the index in order: every entry when it is short enough, else pairs of
+  // neighbours at spread places
+  const bool whole = count <= BOOK_FULL_CHECK_ENTRIES;
+  const int64_t pairs = whole ? count - 1 : BOOK_CHECKED_PLACES;
+  constexpr int CHUNK = 4096;
+  static uint8_t chunk[(CHUNK + 1) * BOOK_INDEX_RECORD_SIZE];
+  for (int64_t done = 0; done < pairs;) {
+    const int64_t at = whole ? done : done * (count - 2) / (pairs - 1);
+    const int64_t run = whole ? std::min<int64_t>(CHUNK, pairs - done) : 1;
+    if (!read_at(index, static_cast<uint64_t>(at) * BOOK_INDEX_RECORD_SIZE, chunk,
+                 static_cast<size_t>(run + 1) * BOOK_INDEX_RECORD_SIZE)) {
+      std::snprintf(reason, reason_size, "book.ind cannot be read");
+      return false;
+    }
+    for (int64_t i = 0; i < run; ++i)
+      if (read_u32(chunk + (i + 1) * BOOK_INDEX_RECORD_SIZE) < read_u32(chunk + i * BOOK_INDEX_RECORD_SIZE)) {
+        std::snprintf(reason, reason_size, "book.ind is not sorted (entry %lld)", static_cast<long long>(at + i + 1));
+        return false;
+      }
+    done += run;
+  }
+  // record numbers inside book.dat, and the records' keys those of their entries
+  const int64_t samples = count < BOOK_CHECKED_PLACES ? count : BOOK_CHECKED_PLACES;
+  for (int64_t p = 0; p < samples; ++p) {
+    const int64_t at = samples == count ? p : p * (count - 1) / (samples - 1);
+    uint8_t entry[BOOK_INDEX_RECORD_SIZE], record[BOOK_DATA_RECORD_SIZE];
+    if (!read_at(index, static_cast<uint64_t>(at) * BOOK_INDEX_RECORD_SIZE, entry, sizeof entry)) {
+      std::snprintf(reason, reason_size, "book.ind cannot be read");
+      return false;
+    }
+    const uint32_t number = read_u32(entry + 4);
+    if (number >= records) {
+      std::snprintf(reason, reason_size, "book.ind entry %lld names record %u, book.dat has %lld",
+                    static_cast<long long>(at), number, static_cast<long long>(records));
+      return false;
+    }
+    if (!read_at(data, static_cast<uint64_t>(number) * BOOK_DATA_RECORD_SIZE, record, sizeof record)) {
+      std::snprintf(reason, reason_size, "book.dat cannot be read");
+      return false;
+    }
+    if (read_u32(record) != read_u32(entry)) {
+      std::snprintf(reason, reason_size, "book.ind entry %lld and its record %u have different keys",
+                    static_cast<long long>(at), number);
+      return false;
+    }
+  }
+  *entries = static_cast<uint32_t>(count);
+  return true;
 }
 
 void clear_book_moves() {
@@ -279,14 +353,13 @@ void print_book_statistics(int side) {
   unsigned p = score_percentage(wins, c.draws, c.games == 0 ? 1 : c.games);
   move_to_text(c.move >> 6, c.move & 63, 0);
   std::printf(
-      "\tThis position was found in %5d games.\n"
-      "\tSuggested move ( %s ) was played in %5d games by players\n"
+      "\tThis position was found in %5llu games.\n"
+      "\tSuggested move ( %s ) was played in %5u games by players\n"
       "\twith an average rating of %4d ELO (opponents: %4d ELO).\n"
-      "\t%s scores %4d+ %4d= %4d- (= %2d%%, performance %4d ELO).\n"
+      "\t%s scores %4u+ %4u= %4u- (= %2d%%, performance %4d ELO).\n"
       "\tVornak (version %s) would play the move with a probability of %2d%%.\n\n",
-      static_cast<int>(total_games()), move_texts.coordinate, static_cast<int>(c.games),
-      c.player_rating, c.opponent_rating, side == WHITE ? "White" : "Black",
-      static_cast<int>(wins), static_cast<int>(c.draws), static_cast<int>(losses),
+      static_cast<unsigned long long>(total_games()), move_texts.coordinate, c.games, c.player_rating,
+      c.opponent_rating, side == WHITE ? "White" : "Black", wins, c.draws, losses,
       static_cast<int>(p), c.performance, version_text, c.weight);
   std::fflush(stdout);
 }

@@ -62,6 +62,19 @@ void encode_book_index(uint8_t out[BOOK_INDEX_RECORD_SIZE], uint32_t key, uint32
 void encode_book_record(uint8_t out[BOOK_DATA_RECORD_SIZE], const BookRecord& record);
 BookRecord decode_book_record(const uint8_t in[BOOK_DATA_RECORD_SIZE]);
 
+// --- checks of the files when they are opened ---
+
+// At most this many index entries are all read by check_book_files; a longer
+// index is checked at evenly spread places.
+constexpr uint32_t BOOK_FULL_CHECK_ENTRIES = 1u << 20;
+constexpr uint32_t BOOK_CHECKED_PLACES = 4096;
+// Checks an opened pair of book files: their lengths whole numbers of
+// records, the index sorted by key (every entry of an index of up to
+// BOOK_FULL_CHECK_ENTRIES, else at BOOK_CHECKED_PLACES places) and its record
+// numbers inside book.dat with their records' keys (at BOOK_CHECKED_PLACES
+// places). True with *entries set, or false with the reason (for a message).
+bool check_book_files(FILE* data, FILE* index, uint32_t* entries, char* reason, size_t reason_size);
+
 // --- probing and choosing, in the order the root search calls them ---
 
 // Empties the candidate table and the marks of the last root (start of think).

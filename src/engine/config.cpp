@@ -248,14 +248,6 @@ static int start_failure(int code, const char* what) {
   return code;
 }
 
-static long file_length(FILE* file) {
-  const long at = std::ftell(file);
-  std::fseek(file, 0, SEEK_END);
-  const long length = std::ftell(file);
-  std::fseek(file, at, SEEK_SET);
-  return length < 0 ? 0 : length;
-}
-
 void fill_rating_difference_table() {
   for (int p = 50; p <= 100; ++p) {
     rating_difference_table[p] = RATING_DIFFERENCE_UPPER[p - 50];
@@ -389,9 +381,9 @@ static bool open_book_files(const SearchFolders& folders, FILE** data, FILE** in
   if (*where < 0) return false;
   char path[PATH_SIZE];
   folder_file(path, sizeof path, folders.path[*where], "book.dat");
-  *data = open_file(path, READ_BINARY);
+  *data = open_regular_file(path, READ_BINARY);
   folder_file(path, sizeof path, folders.path[*where], "book.ind");
-  *index = open_file(path, READ_BINARY);
+  *index = open_regular_file(path, READ_BINARY);
   if (*data != nullptr && *index != nullptr) return true;
   if (*data != nullptr) std::fclose(*data);
   if (*index != nullptr) std::fclose(*index);
@@ -399,13 +391,42 @@ static bool open_book_files(const SearchFolders& folders, FILE** data, FILE** in
   return false;
 }
 
-static void install_book_files(FILE* data, FILE* index) {
+// Installs the book files (either may be null: then none and an empty index).
+static void install_book_files(FILE* data, FILE* index, uint32_t entries) {
   if (book_data_file != nullptr) std::fclose(book_data_file);
   if (book_index_file != nullptr) std::fclose(book_index_file);
   book_data_file = data;
   book_index_file = index;
-  book_index_entries =
-      index == nullptr ? 0 : static_cast<uint32_t>(file_length(book_index_file) / BOOK_INDEX_RECORD_SIZE);
+  book_index_entries = data == nullptr || index == nullptr ? 0 : entries;
+}
+
+// Checks an opened pair of book files and installs them: true. A pair that
+// fails the check is closed, none is installed, and *reason says why.
+static bool install_checked_book(FILE* data, FILE* index, char* reason, size_t reason_size) {
+  uint32_t entries = 0;
+  if (check_book_files(data, index, &entries, reason, reason_size)) {
+    install_book_files(data, index, entries);
+    return true;
+  }
+  std::fclose(data);
+  std::fclose(index);
+  install_book_files(nullptr, nullptr, 0);
+  return false;
+}
+
+static bool book_file_refused;  // a book file of the start was not used: the log names it
+
+// The working folder's book file of that name, created empty when there is
+// none; null when it cannot be had, with a note when something else (a
+// folder, a FIFO) has the name.
+static FILE* open_or_create_book_file(const char* name) {
+  const char* reason = "";
+  FILE* file = open_regular_file(name, READ_BINARY, &reason);
+  if (file != nullptr) return file;
+  if (!path_exists(name)) return create_empty_file(name) ? open_regular_file(name, READ_BINARY) : nullptr;
+  add_start_note(true, "book: %s not used: %s; Vornak plays without a book", name, reason);
+  book_file_refused = true;
+  return nullptr;
 }
 
 void switch_book(bool on) {
@@ -416,7 +437,15 @@ void switch_book(bool on) {
   FILE *data, *index;
   int where;
   if (!open_book_files(folders, &data, &index, &where)) return;
-  install_book_files(data, index);
+  char reason[160];
+  if (!install_checked_book(data, index, reason, sizeof reason)) {
+    char data_path[PATH_SIZE], index_path[PATH_SIZE];
+    folder_file(data_path, sizeof data_path, folders.path[where], "book.dat");
+    folder_file(index_path, sizeof index_path, folders.path[where], "book.ind");
+    std::printf("%s Vornak: the book %s, %s is not used: %s\n", user_message_word, data_path, index_path, reason);
+    std::fflush(stdout);
+    return;
+  }
   book_enabled = 1;
 }
 
@@ -612,35 +641,51 @@ int init_engine() {
   FILE *data = nullptr, *index = nullptr;
   int book_folder;
   bool book_here = true;  // the book files used, or none, are the working folder's
+  book_file_refused = false;
   if (open_book_files(folders, &data, &index, &book_folder)) {
     book_here = folders.kind[book_folder] == FOLDER_WORKING;
-    install_book_files(data, index);
     char data_path[PATH_SIZE], index_path[PATH_SIZE];
     folder_file(data_path, sizeof data_path, folders.path[book_folder], "book.dat");
     folder_file(index_path, sizeof index_path, folders.path[book_folder], "book.ind");
-    add_start_note(false, "book: %s, %s%s", data_path, index_path, book_index_entries == 0 ? " (empty)" : "");
+    char reason[160];
+    if (install_checked_book(data, index, reason, sizeof reason)) {
+      add_start_note(false, "book: %s, %s%s", data_path, index_path, book_index_entries == 0 ? " (empty)" : "");
+    } else {
+      // a damaged book is never read: the engine plays without one
+      book_enabled = 0;
+      book_file_refused = true;
+      add_start_note(true, "book: %s, %s not used: %s; Vornak plays without a book", data_path, index_path, reason);
+    }
   } else {
     book_enabled = 0;
     if (settings_here) {
       // a missing book file is created empty beside vornak.ini, where it can be
-      data = open_file("book.dat", READ_BINARY);
-      if (data == nullptr) data = open_file("book.dat", WRITE_BINARY);
-      index = open_file("book.ind", READ_BINARY);
-      if (index == nullptr) index = open_file("book.ind", WRITE_BINARY);
+      data = open_or_create_book_file("book.dat");
+      index = open_or_create_book_file("book.ind");
     }
-    install_book_files(data, index);
-    if (data != nullptr && index != nullptr)
-      add_start_note(false, "book: book.dat, book.ind%s", book_index_entries == 0 ? " (empty)" : "");
-    else
+    if (data != nullptr && index != nullptr) {
+      char reason[160];
+      if (install_checked_book(data, index, reason, sizeof reason)) {
+        add_start_note(false, "book: book.dat, book.ind%s", book_index_entries == 0 ? " (empty)" : "");
+      } else {
+        book_file_refused = true;
+        add_start_note(true, "book: book.dat, book.ind not used: %s; Vornak plays without a book", reason);
+      }
+    } else {
+      if (data != nullptr) std::fclose(data);
+      if (index != nullptr) std::fclose(index);
+      install_book_files(nullptr, nullptr, 0);
       add_start_note(false, "book: none found");
+    }
   }
 
   if (const int failure = allocate_hash_tables(hash_megabytes))
     return start_failure(failure, "not enough memory for the hash tables, even at 0 MB");
   open_log_file(settings_here);
   // the log names the files used when they are not the working folder's
-  // own (a log of a folder holding them all reads as it always did)
-  if (!settings_here || !book_here)
+  // own, or a book was refused (a log of a folder holding them all reads as
+  // it always did)
+  if (!settings_here || !book_here || book_file_refused)
     for (int i = 0; i < start_note_count; ++i) write_log("%s\n", start_notes[i].text);
   if (standard_input_is_terminal()) print_user_notes();
   std::srand(static_cast<unsigned>(wall_clock_seconds()));

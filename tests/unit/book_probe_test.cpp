@@ -436,6 +436,13 @@ TEST(BookChoice, BkPrintsTheStatisticsOfTheHeaviestMoveForEitherColour) {
        "\twith an average rating of 2400 ELO (opponents: 2500 ELO).\n"
        "\tBlack scores    5+    2=    3- (= 60%, performance 2572 ELO).\n"
        "\tVornak (version ONYX v1.0) would play the move with a probability of 100%.\n\n"},
+      // counts whose sum passes 2^31 (and 2^32) are shown as they are
+      {WHITE, {{"e2e4", 1600000000, 0, 0, 0}, {"d2d4", 1400000000, 0, 0, 0}},
+       "\tThis position was found in 3000000000 games.\n"
+       "\tSuggested move ( e2e4 ) was played in 1600000000 games by players\n"
+       "\twith an average rating of 2500 ELO (opponents: 2400 ELO).\n"
+       "\tWhite scores 1600000000+    0=    0- (= 100%, performance 3274 ELO).\n"
+       "\tVornak (version ONYX v1.0) would play the move with a probability of 53%.\n\n"},
   };
   for (const Case& c : cases) {
     BookFiles files(book_of(c.side, c.lines));

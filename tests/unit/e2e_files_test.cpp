@@ -12,6 +12,8 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine_process.h"
 #include "test_support.h"
@@ -206,6 +208,103 @@ TEST(ReadOnlySettings, AreNotMovedAndTheUserIsToldWhy) {
       << engine.output();
   EXPECT_EQ(engine.read_file("vornak.ini"), USER_FILE);
   EXPECT_FALSE(engine.file_exists("vornak.ini.bak"));
+}
+
+// --- damaged book files ---
+
+void put32(std::string* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes->push_back(static_cast<char>(value >> (8 * i)));
+}
+// book.dat records with the keys (one game each, black to move), in that order.
+std::string book_data(const std::vector<uint32_t>& keys) {
+  std::string bytes;
+  for (uint32_t key : keys) {
+    put32(&bytes, key);
+    put32(&bytes, 1);
+    put32(&bytes, 0);
+    put32(&bytes, 0);
+    bytes += std::string("\xd0\x07\xd0\x07\x01\x00\x00\x00", 8);
+  }
+  return bytes;
+}
+// book.ind entries (key, record number), in that order.
+std::string book_index(const std::vector<std::pair<uint32_t, uint32_t>>& entries) {
+  std::string bytes;
+  for (const auto& [key, number] : entries) {
+    put32(&bytes, key);
+    put32(&bytes, number);
+  }
+  return bytes;
+}
+
+struct DamagedBook {
+  const char* name;
+  std::string index, data;  // "fifo" or "folder": book.ind is one
+  const char* note;         // the start note that names it
+};
+
+class DamagedBooks : public ::testing::TestWithParam<DamagedBook> {};
+
+// Each damage is named with its reason in the start notes and the log, the
+// start never waits on a FIFO, and the engine plays without the book.
+TEST_P(DamagedBooks, AreNamedAndNotUsed) {
+  const DamagedBook& c = GetParam();
+  EngineProcess engine;
+  engine.write_config("1", "ON", "ON", "OFF", "ON");
+  engine.write_file("book.dat", c.data);
+  if (c.index == "fifo")
+    ASSERT_EQ(mkfifo(engine.path("book.ind").c_str(), 0644), 0);
+  else if (c.index == "folder")
+    fs::create_directory(engine.path("book.ind"));
+  else
+    engine.write_file("book.ind", c.index);
+  engine.start();
+  engine.send("uci");
+  engine.send("isready");
+  ASSERT_TRUE(engine.read_until("readyok", 5000).has_value()) << engine.output();
+  engine.send("position startpos");
+  engine.send("go depth 1");
+  ASSERT_TRUE(engine.read_until("bestmove ").has_value()) << engine.output();
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_NE(engine.output().find(std::string("info string ") + c.note + "; Vornak plays without a book\n"),
+            std::string::npos)
+      << engine.output();
+  EXPECT_NE(engine.read_file("VNK_LOG.001").find(std::string(c.note) + "; Vornak plays without a book\n"),
+            std::string::npos)
+      << engine.read_file("VNK_LOG.001");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Book, DamagedBooks,
+    ::testing::Values(
+        DamagedBook{"RandomBytes", "\x93\x11garbage..", book_data({10}),
+                    "book: book.dat, book.ind not used: book.ind is 11 bytes long, not a whole number of 8-byte "
+                    "entries"},
+        DamagedBook{"TruncatedData", book_index({{10, 0}, {20, 1}}), book_data({10, 20}).substr(0, 40),
+                    "book: book.dat, book.ind not used: book.dat is 40 bytes long, not a whole number of 24-byte "
+                    "records"},
+        DamagedBook{"DataCutAtARecord", book_index({{10, 0}, {20, 1}, {30, 2}}), book_data({10, 20}),
+                    "book: book.dat, book.ind not used: book.ind entry 2 names record 2, book.dat has 2"},
+        DamagedBook{"UnsortedIndex", book_index({{30, 2}, {10, 0}, {20, 1}}), book_data({10, 20, 30}),
+                    "book: book.dat, book.ind not used: book.ind is not sorted (entry 1)"},
+        DamagedBook{"KeysDiffer", book_index({{10, 1}, {20, 0}}), book_data({10, 20}),
+                    "book: book.dat, book.ind not used: book.ind entry 0 and its record 1 have different keys"},
+        DamagedBook{"IndexIsAFifo", "fifo", book_data({10}), "book: book.ind not used: not a regular file"},
+        DamagedBook{"IndexIsAFolder", "folder", book_data({10}), "book: book.ind not used: not a regular file"}),
+    [](const ::testing::TestParamInfo<DamagedBook>& tested) { return std::string(tested.param.name); });
+
+TEST(Book, AGoodBookIsStillNamedAsItWas) {
+  EngineProcess engine;
+  engine.write_config("1", "ON");
+  engine.write_file("book.dat", book_data({10, 20}));
+  engine.write_file("book.ind", book_index({{10, 0}, {20, 1}}));
+  engine.start();
+  engine.send("uci");
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_NE(engine.output().find("info string book: book.dat, book.ind\n"), std::string::npos) << engine.output();
+  EXPECT_EQ(engine.output().find("not used"), std::string::npos) << engine.output();
 }
 
 }  // namespace
