@@ -2,8 +2,11 @@
 // the first line chooses (UCI when it is "uci", else the xboard/console
 // shell), the clean-up.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
+#include "engine/bench.h"
+#include "engine/config.h"
 #include "engine/engine.h"
 #include "platform/version.h"
 #include "shell/startup.h"
@@ -11,7 +14,8 @@
 
 namespace {
 
-const char USAGE[] = "usage: vornak [setboard FEN | TT_ENTRIES SCORE_ENTRIES [X]] | --help | --version\n";
+const char USAGE[] =
+    "usage: vornak [setboard FEN | TT_ENTRIES SCORE_ENTRIES [X] | bench [DEPTH]] | --help | --version\n";
 
 const char HELP[] =
     "Vornak, a chess engine for the console, xboard and UCI interfaces.\n"
@@ -23,6 +27,9 @@ const char HELP[] =
     "  vornak \"setboard FEN\"           searches the position once, plays, and ends\n"
     "  vornak TT_ENTRIES SCORE_ENTRIES  checks two table sizes (16384 to 4194304\n"
     "                                   hash entries, a power of 2) before starting\n"
+    "  vornak bench [DEPTH]             searches the bench positions to DEPTH (default\n"
+    "                                   6) with one thread and ends; the last line is\n"
+    "                                   \"N nodes M nps\", N the search's signature\n"
     "  vornak --help                    this text\n"
     "  vornak --version                 the version\n"
     "\n"
@@ -36,6 +43,32 @@ const char HELP[] =
 // numbers may be negative ("-5"), so a single dash before a digit is a number.
 bool is_option(const char* argument) {
   return argument[0] == '-' && argument[1] != '\0' && !(argument[1] >= '0' && argument[1] <= '9');
+}
+
+// "vornak bench [DEPTH]": the bench of vornak-bench, for the test frameworks
+// that only run the engine; its last line is "N nodes M nps". It reads no
+// settings and touches no file.
+int run_bench_command(int argc, char** argv) {
+  engine::BenchRequest request;
+  if (argc == 3) {
+    char* end = nullptr;
+    const long depth = std::strtol(argv[2], &end, 10);
+    if (end == argv[2] || *end != '\0' || depth < 1 || depth > 99) {
+      std::fprintf(stderr, "vornak: bench DEPTH must be a number, not %s\n%s", argv[2], USAGE);
+      return 2;
+    }
+    request.depth = static_cast<int>(depth);
+  }
+  engine::BenchResult result;
+  if (const char* failure = engine::run_bench(request, stdout, &result)) {
+    std::fprintf(stderr, "vornak: bench: %s\n", failure);
+    return 1;
+  }
+  std::printf("%llu nodes %llu nps\n", static_cast<unsigned long long>(result.nodes),
+              engine::bench_per_second(result.nodes, result.seconds));
+  std::fflush(stdout);
+  free_tables();
+  return 0;
 }
 
 }  // namespace
@@ -67,6 +100,8 @@ static int command_line_options(int argc, char** argv) {
 int main(int argc, char** argv) {
   int status = command_line_options(argc, argv);
   if (status != KEEP_RUNNING) return status;
+  // "bench" is neither a position nor a table size: no other start takes it
+  if ((argc == 2 || argc == 3) && std::strcmp(argv[1], "bench") == 0) return run_bench_command(argc, argv);
   status = start_up(argc, argv);
   if (status != KEEP_RUNNING) return status;
   if (!run_command_line_position()) {

@@ -28,28 +28,10 @@ double seconds_since(std::clock_t start) { return static_cast<double>(std::clock
 
 // Prints one line per legal root move with its count; returns the total.
 uint64_t divide(int side, int depth) {
-  uint64_t total = 0;
-  generate_moves(side);
-  const int last = ply_first_move[2];
-  for (int i = ply_first_move[1]; i < last; i++) {
-    const MoveEntry entry = move_stack[i];
-    make_move(side, entry);
-    if (!in_check(side)) {
-      uint64_t count = 1;
-      if (depth > 1) {
-        ply = 2;
-        count = perft(side ^ 1, depth - 1);
-        ply = 1;
-      }
-      std::printf("%c%c%c%c", 'a' + (entry.from & 7), '1' + (entry.from >> 3), 'a' + (entry.to & 7),
-                  '1' + (entry.to >> 3));
-      if (is_promotion(entry.flags)) std::printf("%c", " pnbrqk"[entry.flags & 7]);
-      std::printf(" %llu\n", static_cast<unsigned long long>(count));
-      total += count;
-    }
-    unmake_move(side, entry);
-  }
-  return total;
+  const PerftLine print = [](const char* move, uint64_t count, void*) {
+    std::printf("%s %llu\n", move, static_cast<unsigned long long>(count));
+  };
+  return perft_divide(side, depth, print, nullptr);
 }
 
 int bench() {

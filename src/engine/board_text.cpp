@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "board/attack.h"
+#include "board/fen.h"
 #include "board/makemove.h"
 #include "board/position.h"
 
@@ -60,35 +61,10 @@ void castling_rights_text(char* out, size_t size) {
   std::snprintf(out, size, "%s", rights);
 }
 
+// the board layer's FEN (Shredder-FEN rights in Chess960)
 void position_fen(char* out, size_t size) {
   if (size == 0) return;
-  size_t used = 0;
-  out[0] = '\0';
-  for (int rank = 7; rank >= 0; --rank) {
-    int empty = 0;
-    for (int file = 0; file < 8; ++file) {
-      const char letter = letter_on(rank * 8 + file);
-      if (letter == '.') {
-        ++empty;
-        continue;
-      }
-      if (empty > 0) append(out, size, &used, "%d", empty);
-      empty = 0;
-      append(out, size, &used, "%c", letter);
-    }
-    if (empty > 0) append(out, size, &used, "%d", empty);
-    if (rank > 0) append(out, size, &used, "/");
-  }
-  char rights[5], ep[3] = "-";
-  castling_rights_text(rights, sizeof rights);
-  if (ep_square < 64) square_name(ep_square, ep);
-  // the plies since the position was set up, compacted ones included
-  const long plies = static_cast<long>(game_plies_dropped) + game_ply;
-  const int first_mover = (side_to_move ^ (plies & 1)) & 1;
-  const long move_number = 1 + (plies + (first_mover == BLACK ? 1 : 0)) / 2;
-  const int half_moves = game_ply - last_irreversible_ply;
-  append(out, size, &used, " %c %s %s %d %ld", side_to_move == WHITE ? 'w' : 'b', rights, ep,
-         half_moves > 0 ? half_moves : 0, move_number);
+  std::snprintf(out, size, "%s", ::position_fen().c_str());
 }
 
 void board_diagram(char* out, size_t size) {
@@ -110,7 +86,7 @@ void board_diagram(char* out, size_t size) {
          check ? " (in check)" : "", rights, ep);
   char fen[128];
   position_fen(fen, sizeof fen);
-  append(out, size, &used, "FEN: %s\n", fen);
+  append(out, size, &used, "Fen: %s\n", fen);
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ void position_fen(char* out, size_t size);
 // The board as text, one line each, every line ending in a line feed: eight
 // ranks from the eighth down (white men in capitals, "." for an empty
 // square) between two lines of file letters, then the side to move (and a
-// check), the castling rights and the en-passant square, then "FEN: " and
+// check), the castling rights and the en-passant square, then "Fen: " and
 // the FEN. Cut at size when it does not fit (1024 bytes always do).
 void board_diagram(char* out, size_t size);
 

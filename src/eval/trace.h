@@ -4,7 +4,22 @@
 #include <cstdint>
 #include <cstdio>
 
-// Evaluates the current position fully for `side` (no ScoreTable, no lazy
-// exit), prints one line per term with the white and the black value, and
-// returns the score evaluate gave.
+struct TraceTerm {
+  const char* name;
+  int white, black;
+};
+
+struct EvaluationTrace {
+  int16_t score;          // what evaluate gave, for the side evaluated
+  bool exact;             // false: an estimate
+  int game_phase;
+  int term_count;
+  TraceTerm terms[12];    // material, material_adjust, pawn_score, passer_score, [the middle game's four], the rest, positional
+};
+
+// Evaluates the current position fully for `side` (no ScoreTable, no
+// PawnTable, no lazy exit, so that no table changes) and returns its terms.
+EvaluationTrace trace_terms(int side);
+// The same, printed one line per term with the white and the black value,
+// then the phase and the score; returns the score evaluate gave.
 int16_t trace_evaluation(int side, std::FILE* out);

@@ -26,6 +26,7 @@
 #include "search/time_control.h"
 #include "engine/engine.h"
 #include "engine/input.h"
+#include "engine/inspect.h"
 #include "engine/position_setup.h"
 #include "engine/settings.h"
 
@@ -595,8 +596,44 @@ bool has_legal_move() {
   return ply_first_move[ply] < ply_first_move[ply + 1];
 }
 
+// Sends a text of several lines, each ended by a line feed, line by line.
+void send_lines(const std::string& text) {
+  size_t start = 0;
+  for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+    send("%.*s", static_cast<int>(end - start), text.c_str() + start);
+}
+
+// go perft N: the leaves below each legal root move ("e2e4: 20"), then
+// "Nodes searched: N"; no search, no bestmove.
+void go_perft(const char* arguments) {
+  const char* cursor = arguments;
+  const int64_t depth = number_after(&cursor);
+  if (depth < 1 || depth > engine::MAX_PERFT_DEPTH) {
+    send("info string perft needs a depth from 1 to %d", engine::MAX_PERFT_DEPTH);
+    return;
+  }
+  const PerftLine line = [](const char* move, uint64_t count, void*) {
+    send("%s: %llu", move, static_cast<unsigned long long>(count));
+  };
+  const int64_t total = uci.position_refused ? -1 : engine::perft(static_cast<int>(depth), line, nullptr);
+  if (total < 0) {
+    send("info string no perft: the position cannot be searched");
+    return;
+  }
+  send("%s", "");
+  send("Nodes searched: %lld", static_cast<long long>(total));
+}
+
 // go ...: one search and exactly one bestmove.
 void go(const char* arguments) {
+  {
+    const char* cursor = arguments;
+    char word[WORD_SIZE];
+    if (next_word(&cursor, word, sizeof word) && !std::strcmp(word, "perft")) {
+      go_perft(cursor);
+      return;
+    }
+  }
   const engine::SearchLimits limits = read_go(arguments);
   uci.go_start_ms = steady_ms();
   uci.searching = true;
@@ -664,6 +701,8 @@ const UciCommand COMMANDS[] = {
     {"debug", [](const char*) {}},                                  // debug on|off: no debug output
     {"register", [](const char*) {}},                               // nothing to register
     {"quit", [](const char*) { uci.quit = true; }},                // ends the program
+    {"d", [](const char*) { send_lines(engine::position_text()); }},      // the board, its FEN and key
+    {"eval", [](const char*) { send_lines(engine::evaluation_text()); }},  // the static evaluation by its terms
 };
 
 void handle_command(const char* line) {

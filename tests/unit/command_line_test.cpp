@@ -81,4 +81,24 @@ TEST(CommandLine, TheEnginesNumbersAndSetboardAreNotOptions) {
   EXPECT_EQ(run(std::string(VORNAK_BENCH_BINARY) + " 0", true).status, 1);
 }
 
+TEST(CommandLine, TheEngineRunsTheBenchAndEnds) {
+  // the bench of vornak-bench, its count the last line's, and no file made:
+  // the folder stays empty
+  const ProgramRun bench = run(std::string(VORNAK_BINARY) + " bench 3 && echo files: $(ls -A)", false);
+  EXPECT_EQ(bench.status, 0);
+  const ProgramRun tool = run(std::string(VORNAK_BENCH_BINARY) + " 3", false);
+  const size_t at = tool.out.find("bench: ");
+  ASSERT_NE(at, std::string::npos) << tool.out;
+  const std::string nodes = tool.out.substr(at + 7, tool.out.find(" nps", at) - at - 7);  // "N nodes M"
+  const std::string count = nodes.substr(0, nodes.find(' '));
+  const size_t last = bench.out.rfind(count + " nodes ");
+  ASSERT_NE(last, std::string::npos) << bench.out;
+  EXPECT_EQ(bench.out.substr(last, bench.out.find('\n', last) - last).find(" nps"),
+            count.size() + 7 + bench.out.substr(last + count.size() + 7).find(' '));
+  EXPECT_EQ(bench.out.substr(bench.out.find('\n', last)), "\nfiles:\n");
+  EXPECT_EQ(bench.out.find("Hello"), std::string::npos);
+  // a depth that is no number is refused
+  EXPECT_EQ(run(std::string(VORNAK_BINARY) + " bench six", true).status, 2);
+}
+
 }  // namespace

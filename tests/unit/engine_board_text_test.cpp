@@ -80,7 +80,7 @@ TEST_F(BoardText, TheDiagramShowsTheBoardTheSideTheRightsAndTheFen) {
             "1  R . . . K . . R  1\n"
             "   a b c d e f g h\n"
             "White to move; castling Kk; en passant -\n"
-            "FEN: r3k2r/8/8/8/8/8/8/R3K2R w Kk - 0 1\n");
+            "Fen: r3k2r/8/8/8/8/8/8/R3K2R w Kk - 0 1\n");
 
   set_up("4k3/8/8/8/8/8/4q3/4K3 w - - 0 1");
   engine::board_diagram(text, sizeof text);
