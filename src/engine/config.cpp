@@ -510,7 +510,7 @@ static bool keep_and_rewrite(const char* path, char* backup, size_t backup_size,
   }
   if (result != KeepResult::kept) {
     if (result == KeepResult::backup_exists)
-      std::snprintf(why, why_size, "%s.bak to %s.bak.%d all exist", path, path, BACKUP_NAME_COUNT - 1);
+      std::snprintf(why, why_size, "%s.bak and .bak.1 to .bak.%d all exist", path, BACKUP_NAME_COUNT - 1);
     else
       std::snprintf(why, why_size, "it cannot be kept as %s (%s)", backup, file_error_text());
     discard_new_file(&rewritten);
