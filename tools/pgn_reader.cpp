@@ -1,6 +1,7 @@
 #include "pgn_reader.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 
 #include "board/makemove.h"
@@ -34,6 +35,19 @@ int piece_of_letter(char c) {
     case 'K': return KING;
     default: return NO_PIECE;
   }
+}
+
+std::string trimmed(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The annotation glyphs written after a move, as their NAGs.
+void add_glyph(PgnGame* game, const std::string& glyph) {
+  static const char* const GLYPHS[] = {"!", "?", "!!", "??", "!?", "?!"};  // $1 to $6
+  for (int i = 0; i < 6; ++i)
+    if (glyph == GLYPHS[i]) game->notes.back().nags.push_back(i + 1);
 }
 
 }  // namespace
@@ -77,20 +91,24 @@ bool PgnReader::read_tag(PgnGame* game) {
   return true;
 }
 
-bool PgnReader::skip_comment() {
+// A {comment}: its text goes to the notes of the last move.
+bool PgnReader::read_comment(PgnGame* game) {
   size_t end = text_.find('}', pos_);
   if (end == std::string::npos) {
     pos_ = text_.size();
     return false;
   }
+  if (game != nullptr) game->notes.back().comments.push_back(trimmed(text_.substr(pos_ + 1, end - pos_ - 1)));
   pos_ = end + 1;
   return true;
 }
 
-// Skips a variation with the variations and comments nested in it. A tag
-// at the start of a line means the variation was never closed: the reader
-// stops there so that the next game is not lost.
-bool PgnReader::skip_variation() {
+// Reads a variation with the variations and comments nested in it, kept
+// as written in the notes of the last move. A tag at the start of a line
+// means the variation was never closed: the reader stops there so that the
+// next game is not lost.
+bool PgnReader::read_variation(PgnGame* game) {
+  const size_t start = pos_;
   int depth = 0;
   while (pos_ < text_.size()) {
     char c = text_[pos_];
@@ -98,13 +116,16 @@ bool PgnReader::skip_variation() {
       if (c == '[') return false;
       skip_to_line_end();
     } else if (c == '{') {
-      if (!skip_comment()) return false;
+      if (!read_comment(nullptr)) return false;
     } else if (c == ';') {
       skip_to_line_end();
     } else {
       pos_++;
       if (c == '(') depth++;
-      if (c == ')' && --depth == 0) return true;
+      if (c == ')' && --depth == 0) {
+        game->notes.back().variations.push_back(text_.substr(start, pos_ - start));
+        return true;
+      }
     }
   }
   return false;
@@ -130,15 +151,22 @@ bool PgnReader::next(PgnGame* game) {
     } else {
       started = in_moves = true;
       if (c == '{') {
-        if (!skip_comment()) note_error(game, "an unterminated comment");
+        if (!read_comment(game)) note_error(game, "an unterminated comment");
       } else if (c == ';') {
+        const size_t start = pos_ + 1;
         skip_to_line_end();
+        game->notes.back().comments.push_back(trimmed(text_.substr(start, pos_ - start)));
       } else if (c == '(') {
-        if (!skip_variation()) note_error(game, "an unterminated variation");
+        if (!read_variation(game)) note_error(game, "an unterminated variation");
       } else if (c == '$') {
-        pos_++;
+        const size_t start = ++pos_;
         while (pos_ < n && is_digit(text_[pos_])) pos_++;
-      } else if (c == '.' || c == '!' || c == '?') {
+        if (pos_ > start && pos_ - start < 4) game->notes.back().nags.push_back(std::atoi(text_.c_str() + start));
+      } else if (c == '!' || c == '?') {
+        const size_t start = pos_;
+        while (pos_ < n && (text_[pos_] == '!' || text_[pos_] == '?')) pos_++;
+        add_glyph(game, text_.substr(start, pos_ - start));
+      } else if (c == '.') {
         pos_++;
       } else if (c == '*') {
         pos_++;
@@ -155,8 +183,11 @@ bool PgnReader::next(PgnGame* game) {
         bool number = true;
         for (char d : token) number = number && is_digit(d);
         if (number) continue;  // a move number; its periods are skipped on their own
-        while (!token.empty() && (token.back() == '!' || token.back() == '?')) token.pop_back();
-        game->moves.push_back(token);
+        size_t glyph = token.size();
+        while (glyph > 0 && (token[glyph - 1] == '!' || token[glyph - 1] == '?')) glyph--;
+        game->moves.push_back(token.substr(0, glyph));
+        game->notes.emplace_back();
+        add_glyph(game, token.substr(glyph));
       } else {
         note_error(game, c == ')' ? "an unmatched ')'" : "an unexpected character");
         pos_++;

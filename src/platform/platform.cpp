@@ -110,7 +110,7 @@ static bool program_path(char* path, size_t size) {
   return length > 0 && length < size;
 }
 
-static bool is_folder(const char* path) {
+bool is_folder(const char* path) {
   const DWORD attributes = GetFileAttributesA(path);
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
@@ -123,6 +123,11 @@ bool standard_input_is_terminal() {
 bool standard_output_is_terminal() {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
+bool standard_error_is_terminal() {
+  DWORD mode;
+  return GetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), &mode) != 0;
 }
 
 // A console shows the text in its own code page, which may not be 850 (wine's
@@ -211,7 +216,7 @@ static bool program_path(char* path, size_t size) {
   return true;
 }
 
-static bool is_folder(const char* path) {
+bool is_folder(const char* path) {
   struct stat status;
   return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
@@ -219,6 +224,8 @@ static bool is_folder(const char* path) {
 bool standard_input_is_terminal() { return isatty(0) != 0; }
 
 bool standard_output_is_terminal() { return isatty(1) != 0; }
+
+bool standard_error_is_terminal() { return isatty(2) != 0; }
 
 void print_console_text(const char* text) {
   if (!isatty(1)) {

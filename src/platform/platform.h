@@ -42,6 +42,8 @@ void reinstall_for_interrupt(int signal_number, SignalHandler handler);
 FILE* open_file(const char* name, FileMode mode);
 // True when the named file or folder exists.
 bool path_exists(const char* name);
+// True when the named path is a folder.
+bool is_folder(const char* path);
 // Gives the file from the name to, replacing a file of that name.
 bool replace_file(const char* from, const char* to);
 // Creates the folder and its missing parents; true when it exists afterwards.
@@ -63,6 +65,9 @@ bool standard_input_is_terminal();
 // True when standard output is a terminal (a console on Windows), not a pipe
 // or a file.
 bool standard_output_is_terminal();
+// True when standard error is a terminal (a console on Windows): a person
+// watches it, and a progress line may be redrawn in place.
+bool standard_error_is_terminal();
 // Writes text in code page 850 to standard output: the bytes as they are on a
 // pipe or a file, the German letters as letters on a terminal (in the
 // locale's encoding on Linux, through the console's wide-character output on

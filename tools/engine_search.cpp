@@ -1,0 +1,136 @@
+#include "engine_search.h"
+
+#include <cstdio>
+#include <string>
+
+#include "board/position.h"
+#include "engine/config.h"
+#include "move_names.h"
+#include "platform/platform.h"
+#include "search/front_end.h"
+#include "search/search.h"
+#include "search/threads.h"
+
+namespace {
+
+// What the front end has collected of the running search.
+struct Collected {
+  SearchOutcome outcome;
+  bool have_result = false;
+  ThinkResult result{};
+};
+Collected collected;
+
+void note_line(const ThinkingReport& report) {
+  SearchOutcome& o = collected.outcome;
+  if (report.line == nullptr || report.line[1] == 0) return;
+  if (o.changes.empty() || o.changes.back().move != report.line[1])
+    o.changes.push_back(BestMoveChange{report.line[1], report.depth, report.ms, report.nodes});
+  o.line.clear();
+  o.line_flags.clear();
+  for (int i = 1; i <= MAX_PLY && report.line[i] != 0; ++i) {
+    o.line.push_back(report.line[i]);
+    o.line_flags.push_back(report.line_flags[i]);
+  }
+  if (report.score != SCORE_NONE && report.score != SCORE_UNKNOWN) {
+    o.score = report.score;
+    o.has_score = true;
+  }
+  o.depth = report.depth;
+  o.nodes = report.nodes;
+  o.ms = report.ms;
+}
+
+// The reports that name the best move so far with its score: a new best
+// move, an iteration's end, a later move that failed high, the final line.
+void collect_thinking(const ThinkingReport& report) {
+  switch (report.kind) {
+    case REPORT_NEW_BEST:
+    case REPORT_ITERATION_END:
+    case REPORT_LATER_FAIL_HIGH:
+      note_line(report);
+      break;
+    default:
+      break;
+  }
+}
+
+void collect_information(const ThinkingReport& report) {
+  if (report.kind == REPORT_FINAL && report.line_number == 1) note_line(report);
+  if (report.kind == REPORT_PROGRESS) {
+    collected.outcome.nodes = report.nodes;
+    collected.outcome.ms = report.ms;
+  }
+}
+
+void collect_result(const ThinkResult& result) {
+  collected.have_result = true;
+  collected.result = result;
+}
+
+void read_no_input() {}
+
+}  // namespace
+
+int64_t clock_ms() { return steady_milliseconds(); }
+
+int mate_moves(int score) {
+  if (score > MATE_BOUND) return (MATE_SCORE - score + 1) / 2;
+  if (score < -MATE_BOUND) return -((MATE_SCORE + score) / 2);
+  return 0;
+}
+
+bool start_engine(const char* program, const EngineChoices& choices) {
+  // the start may print notes for a console user: they go to standard error
+  // here, standard output being the tool's own
+  std::fflush(stdout);
+  const int saved = silence_standard_output();
+  const int failure = engine::start();
+  std::fflush(stdout);
+  restore_standard_output(saved);
+  bool for_user = false;
+  for (int i = 0; engine::start_note(i, &for_user) != nullptr; ++i)
+    if (for_user) std::fprintf(stderr, "%s: %s\n", program, engine::start_note(i, &for_user));
+  if (failure != 0) {
+    std::fprintf(stderr, "%s: the engine cannot start (failure %d)\n", program, failure);
+    return false;
+  }
+  engine::set_front_end(FrontEnd{collect_thinking, collect_result, read_no_input, collect_information});
+  engine::set_option("OwnBook", "false");
+  engine::set_option("Log File", "false");
+  engine::set_option("Ponder", "false");
+  char number[16];
+  std::snprintf(number, sizeof number, "%d", choices.threads);
+  if (engine::set_option("Threads", number) != engine::OptionStatus::applied) {
+    std::fprintf(stderr, "%s: threads must be 1..%d\n", program, MAX_SEARCH_THREADS);
+    return false;
+  }
+  if (choices.hash_mb >= 0) {
+    std::snprintf(number, sizeof number, "%d", choices.hash_mb);
+    if (engine::set_option("Hash", number) != engine::OptionStatus::applied) {
+      std::fprintf(stderr, "%s: hash must be 0..%d megabytes\n", program, MAX_HASH_MEGABYTES);
+      return false;
+    }
+  }
+  engine::prepare_for_commands();
+  return true;
+}
+
+SearchOutcome search_position(engine::SearchLimits limits) {
+  collected = Collected{};
+  limits.keep_position = true;
+  limits.lines = 1;
+  const int side = side_to_move;
+  const engine::ThinkStatus status = engine::think(engine::ThinkMode::play, limits);
+  SearchOutcome outcome = collected.outcome;
+  outcome.searched = status == engine::ThinkStatus::searched;
+  if (!outcome.searched) return outcome;
+  // the move played, as UCI's bestmove names it; else the best line's first
+  if (collected.have_result && collected.result.played) {
+    const MoveEntry& m = collected.result.move;
+    outcome.has_move = find_move_word(move_word(m.from, m.to), m.flags, side, &outcome.move);
+  } else if (!outcome.line.empty()) {
+    outcome.has_move = find_move_word(outcome.line[0], outcome.line_flags[0], side, &outcome.move);
+  }
+  return outcome;
+}
