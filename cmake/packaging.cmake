@@ -13,9 +13,10 @@
 #
 # Windows: everything in one folder, as the zip holds it, with the text files
 # in CRLF.
-set(VORNAK_PROGRAMS vornak vornak-perft vornak-bench vornak-book)
+set(VORNAK_PROGRAMS vornak vornak-perft vornak-bench vornak-book vornak-annotate vornak-epd)
 set(VORNAK_MAN_PAGES ${CMAKE_SOURCE_DIR}/docs/vornak.6 ${CMAKE_SOURCE_DIR}/docs/vornak-book.6
-                     ${CMAKE_SOURCE_DIR}/docs/vornak-perft.6 ${CMAKE_SOURCE_DIR}/docs/vornak-bench.6)
+                     ${CMAKE_SOURCE_DIR}/docs/vornak-perft.6 ${CMAKE_SOURCE_DIR}/docs/vornak-bench.6
+                     ${CMAKE_SOURCE_DIR}/docs/vornak-annotate.6 ${CMAKE_SOURCE_DIR}/docs/vornak-epd.6)
 option(VORNAK_DEBIAN_LAYOUT "Install as Debian's games do: games/ and share/games/vornak/" OFF)
 
 if(WIN32)
@@ -110,7 +111,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "chess engine for xboard and UCI interface
 set(CPACK_PACKAGE_DESCRIPTION "Vornak plays chess on the console, under xboard-protocol interfaces\n\
 (xboard, WinBoard, Cute Chess) and under UCI interfaces, directly or through\n\
 polyglot. It comes with an opening book and a tool that builds books from\n\
-games in PGN.")
+games in PGN, and with tools for analysts: one annotates games (PGN with\n\
+evaluations, marked mistakes and better lines, and an HTML page with a board\n\
+and the score graph), one runs test suites of positions in EPD.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

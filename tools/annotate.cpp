@@ -420,7 +420,6 @@ int main(int argc, char** argv) {
 
   // every game read and checked first, so that the progress knows the work
   std::vector<PlannedGame> games;
-  int left_out = 0;
   for (size_t f = 0; f < options.files.size(); ++f) {
     PgnReader reader(texts[f]);
     PlannedGame g;
@@ -436,7 +435,6 @@ int main(int argc, char** argv) {
         ++in_file;
       } else {
         std::fprintf(stderr, "%s: %s: %s: the game is left out\n", PROGRAM, game_label(g).c_str(), why.c_str());
-        ++left_out;
       }
       g = PlannedGame{};
       g.file = options.files[f];
@@ -482,6 +480,7 @@ int main(int argc, char** argv) {
     for (const PlannedGame& g : games) report.push_back(ReportGame{&g.pgn, &g.annotated});
     written = write_output_file(PROGRAM, options.html, report_html(report, annotator)) && written;
   }
-  if (!written) return 1;
-  return left_out > 0 ? 1 : 0;
+  // games left out were named: the others are written, as the book builder
+  // writes the book of the games it could read
+  return written ? 0 : 1;
 }

@@ -151,14 +151,19 @@ std::string annotated_pgn(const PgnGame& game, const AnnotatedGame& annotated, c
   if (!annotator_written) out += "[Annotator \"" + escaped_tag_value(annotator) + "\"]\n";
   out += "\n";
 
+  // At each point the NAGs, one comment (several in a row are not read by
+  // every program), the variations.
   MoveText text;
-  const auto add_notes = [&](const PgnNotes& notes, int own_nag) {
+  const auto add_notes = [&](const PgnNotes& notes, int own_nag, const std::string& own_comment) {
     for (int nag : notes.nags)
       if (own_nag == 0 || nag < 1 || nag > 6) text.add("$" + std::to_string(nag));
-    for (const std::string& comment : notes.comments) text.add(comment_token(comment));
+    std::string comment = own_comment;
+    for (const std::string& c : notes.comments)
+      if (!c.empty()) comment += (comment.empty() ? "" : " ") + c;
+    if (!comment.empty()) text.add(comment_token(comment));
     for (const std::string& variation : notes.variations) text.add(variation);
   };
-  add_notes(game.notes[0], 0);
+  add_notes(game.notes[0], 0, "");
   bool black_needs_number = true;
   for (size_t i = 0; i < annotated.moves.size(); ++i) {
     const AnnotatedMove& move = annotated.moves[i];
@@ -168,17 +173,15 @@ std::string annotated_pgn(const PgnGame& game, const AnnotatedGame& annotated, c
     // the annotator's judgement replaces the move's own ?!, ?, ?? and the like
     const int nag = move.annotated ? judgement_nag(move.judgement) : 0;
     if (nag != 0) text.add("$" + std::to_string(nag));
-    bool interrupted = nag != 0 || !notes.nags.empty() || !notes.comments.empty() || !notes.variations.empty();
-    if (move.annotated && move.has_evaluation) {
-      text.add("{ [%eval " + evaluation_text(move.evaluation) + "] }");
-      interrupted = true;
-    }
+    std::string own_comment;
+    if (move.annotated && move.has_evaluation) own_comment = "[%eval " + evaluation_text(move.evaluation) + "]";
     if (nag != 0) {
-      std::string verdict = std::string(judgement_name(move.judgement)) + ".";
-      if (!move.best.empty() && move.best != move.san) verdict += " " + move.best + " was best.";
-      text.add(comment_token(verdict));
+      own_comment += std::string(own_comment.empty() ? "" : " ") + judgement_name(move.judgement) + ".";
+      if (!move.best.empty() && move.best != move.san) own_comment += " " + move.best + " was best.";
     }
-    add_notes(notes, nag);
+    const bool interrupted = nag != 0 || !own_comment.empty() || !notes.nags.empty() || !notes.comments.empty() ||
+                             !notes.variations.empty() || !move.better_line.empty();
+    add_notes(notes, nag, own_comment);
     if (move.annotated && !move.better_line.empty()) {
       const std::string line = "(" + better_line_text(move) + ")";
       for (size_t at = 0; at < line.size();) {

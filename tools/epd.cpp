@@ -131,6 +131,7 @@ std::string joined(const std::vector<std::string>& words) {
 struct Run {
   bool solved = false;
   std::string found;       // the move in SAN, "-" when none
+  std::string coordinates;  // ... in coordinates
   int found_depth = 0;     // the iteration from which it stayed the best move
   int64_t found_ms = 0;
   uint64_t found_nodes = 0;
@@ -167,9 +168,10 @@ Run run_position(const EpdPosition& position, const engine::SearchLimits& limits
   run.ms = clock_ms() - start;
   run.depth = outcome.depth;
   run.nodes = outcome.nodes;
-  run.found = "-";
+  run.found = run.coordinates = "-";
   if (!outcome.has_move) return run;
   run.found = san_text(outcome.move, side);
+  run.coordinates = coordinate_text(outcome.move);
   run.solved = (position.best.empty() || names_move(position.best, outcome.move, side)) &&
                !names_move(position.avoid, outcome.move, side);
   // the first change to the move that stayed best
@@ -193,7 +195,7 @@ int main(int argc, char** argv) {
   if (!start_engine(PROGRAM, options.engine)) return 1;
 
   if (options.csv)
-    std::printf("file,number,id,best,avoid,found,solved,found_depth,found_ms,found_nodes,depth,nodes,ms\n");
+    std::printf("file,number,id,best,avoid,found,found_coordinates,solved,found_depth,found_ms,found_nodes,depth,nodes,ms\n");
   int solved = 0, total = 0, refused = 0;
   int64_t search_ms = 0;
   const int64_t start = clock_ms();
@@ -236,9 +238,10 @@ int main(int argc, char** argv) {
       search_ms += run.ms;
       if (run.solved) ++solved;
       if (options.csv) {
-        std::printf("%s,%d,%s,%s,%s,%s,%d,%d,%lld,%llu,%d,%llu,%lld\n", csv_field(file).c_str(), total,
+        std::printf("%s,%d,%s,%s,%s,%s,%s,%d,%d,%lld,%llu,%d,%llu,%lld\n", csv_field(file).c_str(), total,
                     csv_field(id).c_str(), csv_field(joined(position.best)).c_str(),
-                    csv_field(joined(position.avoid)).c_str(), run.found.c_str(), run.solved ? 1 : 0,
+                    csv_field(joined(position.avoid)).c_str(), run.found.c_str(), run.coordinates.c_str(),
+                    run.solved ? 1 : 0,
                     run.found_depth, static_cast<long long>(run.found_ms),
                     static_cast<unsigned long long>(run.found_nodes), run.depth,
                     static_cast<unsigned long long>(run.nodes), static_cast<long long>(run.ms));
@@ -255,8 +258,10 @@ int main(int argc, char** argv) {
   }
   const int64_t elapsed = clock_ms() - start;
   const double overhead = elapsed > 0 ? 100.0 * static_cast<double>(elapsed - search_ms) / static_cast<double>(elapsed) : 0;
-  std::fprintf(options.csv ? stderr : stdout, "solved %d of %d in %.1f s (searches %.1f s, %.2f%% beside them)\n",
-               solved, total, static_cast<double>(elapsed) / 1000, static_cast<double>(search_ms) / 1000, overhead);
+  std::fprintf(options.csv ? stderr : stdout, "solved %d of %d in %.1f s (searches %.1f s, %.2f%% beside them)%s\n",
+               solved, total, static_cast<double>(elapsed) / 1000, static_cast<double>(search_ms) / 1000, overhead,
+               refused > 0 ? (", " + std::to_string(refused) + " left out").c_str() : "");
   engine::shut_down();
-  return refused > 0 ? 1 : 0;
+  // positions left out were named; a run of none is a failure
+  return total > 0 ? 0 : 1;
 }

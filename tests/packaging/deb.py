@@ -18,7 +18,7 @@ import tempfile
 
 import uci_check
 
-PROGRAMS = ("vornak", "vornak-book", "vornak-perft", "vornak-bench")
+PROGRAMS = ("vornak", "vornak-book", "vornak-perft", "vornak-bench", "vornak-annotate", "vornak-epd")
 DATA = ("vornak.ini", "book.dat", "book.ind")
 EXPECTED = (
     ["usr/games/" + p for p in PROGRAMS]
@@ -26,6 +26,7 @@ EXPECTED = (
     + ["usr/share/games/plugins/xboard/vornak.eng",
        "usr/share/man/man6/vornak.6.gz", "usr/share/man/man6/vornak-book.6.gz",
        "usr/share/man/man6/vornak-perft.6.gz", "usr/share/man/man6/vornak-bench.6.gz",
+       "usr/share/man/man6/vornak-annotate.6.gz", "usr/share/man/man6/vornak-epd.6.gz",
        "usr/share/doc/vornak/README.md", "usr/share/doc/vornak/copyright",
        "usr/share/doc/vornak/changelog.gz"])
 

@@ -1,7 +1,7 @@
 # Fails, saying what to run, when the Windows programs are not built.
 #   cmake -DWINDOWS_DIR=DIR -P windows_build.cmake
 set(missing "")
-foreach(program vornak vornak-book vornak-perft vornak-bench pipe-relay)
+foreach(program vornak vornak-book vornak-perft vornak-bench vornak-annotate vornak-epd pipe-relay)
   if(NOT EXISTS "${WINDOWS_DIR}/${program}.exe")
     list(APPEND missing ${program}.exe)
   endif()

@@ -21,7 +21,8 @@ import uci_check
 
 winetest = uci_check.winetest
 
-PROGRAMS = ("vornak.exe", "vornak-book.exe", "vornak-perft.exe", "vornak-bench.exe")
+PROGRAMS = ("vornak.exe", "vornak-book.exe", "vornak-perft.exe", "vornak-bench.exe", "vornak-annotate.exe",
+            "vornak-epd.exe")
 TEXTS = {"vornak.ini": "vornak.ini", "README.txt": "README.md", "COPYING.txt": "COPYING"}
 BOOK = ("book.dat", "book.ind")
 

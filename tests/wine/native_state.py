@@ -38,7 +38,7 @@ def main():
     if not nm or not objdump:
         winetest.skip("x86_64-w64-mingw32-nm or -objdump is not installed")
     checks = winetest.Checks()
-    for name in ("vornak", "vornak-perft", "vornak-bench", "vornak-book"):
+    for name in ("vornak", "vornak-perft", "vornak-bench", "vornak-book", "vornak-annotate", "vornak-epd"):
         program = winetest.windows_program(name)
         symbols = output([nm, program])
         emulated = sorted(set(re.findall(r"__emutls_v\.(\S+)", symbols)))
