@@ -13,14 +13,13 @@
 #include <vector>
 
 #include "annotation.h"
-#include "board/attack.h"
 #include "board/makemove.h"
 #include "board/position.h"
 #include "book/book.h"
 #include "engine/config.h"
 #include "engine/engine.h"
 #include "engine_search.h"
-#include "move_names.h"
+#include "engine/move_names.h"
 #include "pgn_reader.h"
 #include "platform/platform.h"
 #include "platform/version.h"
@@ -223,12 +222,6 @@ int fen_move_number(const std::string& fen) {
   return number > 0 ? number : 1;
 }
 
-bool side_is_mated_or_stalemated(bool* mated) {
-  const bool none = legal_moves(side_to_move).empty();
-  *mated = none && in_check(side_to_move);
-  return none;
-}
-
 // Replays the game and plans its searches: false with *why when a move
 // cannot be read or played.
 bool plan_game(PlannedGame* g, const Options& options, std::string* why) {
@@ -248,24 +241,23 @@ bool plan_game(PlannedGame* g, const Options& options, std::string* why) {
   int number = fen_move_number(g->start_fen);
   bool in_book = options.book;
   for (size_t i = 0; i <= plies; ++i) {
-    bool mated = false;
-    const bool over = side_is_mated_or_stalemated(&mated);
-    g->mated[i] = over && mated;
-    g->stalemate[i] = over && !mated;
+    const engine::GameEnd end = engine::game_end();
+    g->mated[i] = end == engine::GameEnd::checkmate;
+    g->stalemate[i] = end == engine::GameEnd::stalemate;
     if (i == plies) break;
     const int side = side_to_move;
-    MoveEntry move;
     const std::string& text = g->pgn.moves[i];
-    const SanStatus status = find_san_move(text, side, &move);
+    const engine::MoveLookup lookup = engine::find_english_move(text.c_str());
     const std::string where = "move " + std::to_string(number) + (side == WHITE ? ". " : "... ") + text;
-    if (status != SanStatus::OK) {
-      *why = where + (status == SanStatus::UNREADABLE  ? " cannot be read"
-                      : status == SanStatus::AMBIGUOUS ? " is ambiguous"
-                                                       : " is illegal");
+    if (lookup.match != engine::MoveMatch::one) {
+      *why = where + (lookup.match == engine::MoveMatch::none        ? " is no legal move"
+                      : lookup.match == engine::MoveMatch::ambiguous ? " is ambiguous"
+                                                                     : " is illegal: it leaves the king attacked");
       return false;
     }
+    const MoveEntry move = lookup.moves[0];
     AnnotatedMove annotated;
-    annotated.san = san_text(move, side);
+    annotated.san = move_name(move);
     annotated.mover = side;
     annotated.number = number;
     annotated.coordinate = coordinate_text(move);
@@ -332,24 +324,6 @@ Evaluation white_evaluation(int score, int side) {
   return e;
 }
 
-// The SAN of the search's line from the position on the board, at most
-// BETTER_LINE_MOVES moves; the board is left as it was.
-std::vector<std::string> line_in_san(const SearchOutcome& outcome) {
-  std::vector<std::string> line;
-  std::vector<std::pair<int, MoveEntry>> made;
-  int side = side_to_move;
-  for (size_t k = 0; k < outcome.line.size() && line.size() < BETTER_LINE_MOVES; ++k) {
-    MoveEntry move;
-    if (!find_move_word(outcome.line[k], outcome.line_flags[k], side, &move)) break;
-    line.push_back(san_text(move, side));
-    make_move(side, move);
-    made.emplace_back(side, move);
-    side ^= 1;
-  }
-  for (auto m = made.rbegin(); m != made.rend(); ++m) unmake_move(m->first, m->second);
-  return line;
-}
-
 // "1 mistake", "2 mistakes"
 std::string counted(int n, const char* one, const char* more) { return std::to_string(n) + " " + (n == 1 ? one : more); }
 
@@ -379,8 +353,8 @@ GameCounts annotate_game(PlannedGame* g, const Options& options) {
         has[p] = true;
         evaluation[p] = white_evaluation(outcome.score, side);
       }
-      if (outcome.has_move) best[p] = san_text(outcome.move, side);
-      better[p] = line_in_san(outcome);
+      if (outcome.has_move) best[p] = move_name(outcome.move);
+      better[p] = line_names(outcome, BETTER_LINE_MOVES);
     } else if (g->stalemate[p]) {
       has[p] = true;  // a draw: 0.00
     }

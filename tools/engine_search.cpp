@@ -3,9 +3,11 @@
 #include <cstdio>
 #include <string>
 
+#include "board/makemove.h"
 #include "board/position.h"
 #include "engine/config.h"
-#include "move_names.h"
+#include "board/notation.h"
+#include "engine/move_names.h"
 #include "platform/platform.h"
 #include "search/front_end.h"
 #include "search/search.h"
@@ -120,7 +122,6 @@ SearchOutcome search_position(engine::SearchLimits limits) {
   collected = Collected{};
   limits.keep_position = true;
   limits.lines = 1;
-  const int side = side_to_move;
   const engine::ThinkStatus status = engine::think(engine::ThinkMode::play, limits);
   SearchOutcome outcome = collected.outcome;
   outcome.searched = status == engine::ThinkStatus::searched;
@@ -128,9 +129,51 @@ SearchOutcome search_position(engine::SearchLimits limits) {
   // the move played, as UCI's bestmove names it; else the best line's first
   if (collected.have_result && collected.result.played) {
     const MoveEntry& m = collected.result.move;
-    outcome.has_move = find_move_word(move_word(m.from, m.to), m.flags, side, &outcome.move);
+    outcome.has_move = find_line_move(move_word(m.from, m.to), m.flags, &outcome.move);
   } else if (!outcome.line.empty()) {
-    outcome.has_move = find_move_word(outcome.line[0], outcome.line_flags[0], side, &outcome.move);
+    outcome.has_move = find_line_move(outcome.line[0], outcome.line_flags[0], &outcome.move);
   }
   return outcome;
+}
+
+std::string move_name(const MoveEntry& move) {
+  char name[16];
+  engine::english_move_name(move, name, sizeof name);
+  return name;
+}
+
+std::string coordinate_text(const MoveEntry& move) {
+  move_to_text(move.from, move.to, move.flags);
+  return move_texts.coordinate;
+}
+
+bool find_named_move(const std::string& text, MoveEntry* move) {
+  const engine::MoveLookup lookup = engine::find_any_move(text.c_str());
+  if (lookup.match != engine::MoveMatch::one) return false;
+  *move = lookup.moves[0];
+  return true;
+}
+
+bool find_line_move(uint16_t word, uint32_t flags, MoveEntry* move) {
+  const int from = word >> 6 & 63, to = word & 63;
+  if (from == to || color_board[from] != side_to_move) return false;
+  // the promotion bit alone with the piece: the root's own marks are no part of the move
+  move_to_text(from, to, flags & (FLAG_PROMOTION | 7));
+  return find_named_move(move_texts.coordinate, move);
+}
+
+std::vector<std::string> line_names(const SearchOutcome& outcome, size_t most) {
+  std::vector<std::string> names;
+  for (size_t k = 0; k < outcome.line.size() && names.size() < most; ++k) {
+    MoveEntry move;
+    if (!find_line_move(outcome.line[k], outcome.line_flags[k], &move)) break;
+    names.push_back(move_name(move));
+    compact_game_record();
+    if (!engine::play_move(coordinate_text(move).c_str())) {
+      names.pop_back();
+      break;
+    }
+  }
+  engine::take_back(static_cast<int>(names.size()));
+  return names;
 }

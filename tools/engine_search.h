@@ -50,3 +50,16 @@ SearchOutcome search_position(engine::SearchLimits limits);
 int mate_moves(int score);
 // Milliseconds of a steady clock.
 int64_t clock_ms();
+
+// --- moves of the position on the board, named through engine/move_names.h ---
+// The move's English short algebraic name (SAN): Nbd7, exd6, e8=Q, O-O, Qxf7#.
+std::string move_name(const MoveEntry& move);
+// The move in coordinates: e2e4, e7e8q.
+std::string coordinate_text(const MoveEntry& move);
+// The one legal move a text names, in SAN or in coordinates: true and *move.
+bool find_named_move(const std::string& text, MoveEntry* move);
+// The legal move of a search line's move word and flags: true and *move.
+bool find_line_move(uint16_t word, uint32_t flags, MoveEntry* move);
+// The first moves of the outcome's line in SAN, at most `most`; the board is
+// left as it was.
+std::vector<std::string> line_names(const SearchOutcome& outcome, size_t most);

@@ -16,7 +16,6 @@
 #include "engine/engine.h"
 #include "epd_reader.h"
 #include "engine_search.h"
-#include "move_names.h"
 #include "platform/version.h"
 #include "search/threads.h"
 #include "tool_io.h"
@@ -141,28 +140,25 @@ struct Run {
 };
 
 // Whether the move is among the texts, each read as a move of the position.
-bool names_move(const std::vector<std::string>& texts, const MoveEntry& move, int side) {
+bool names_move(const std::vector<std::string>& texts, const MoveEntry& move) {
   for (const std::string& text : texts) {
     MoveEntry named;
-    if (find_named_move(text, side, &named) && named.from == move.from && named.to == move.to &&
-        (named.flags & 7) == (move.flags & 7))
-      return true;
+    if (find_named_move(text, &named) && coordinate_text(named) == coordinate_text(move)) return true;
   }
   return false;
 }
 
 // The first text of the list that names no legal move, empty when all do.
-std::string unknown_move(const std::vector<std::string>& texts, int side) {
+std::string unknown_move(const std::vector<std::string>& texts) {
   for (const std::string& text : texts) {
     MoveEntry named;
-    if (!find_named_move(text, side, &named)) return text;
+    if (!find_named_move(text, &named)) return text;
   }
   return "";
 }
 
 Run run_position(const EpdPosition& position, const engine::SearchLimits& limits) {
   Run run;
-  const int side = side_to_move;
   const int64_t start = clock_ms();
   const SearchOutcome outcome = search_position(limits);
   run.ms = clock_ms() - start;
@@ -170,10 +166,10 @@ Run run_position(const EpdPosition& position, const engine::SearchLimits& limits
   run.nodes = outcome.nodes;
   run.found = run.coordinates = "-";
   if (!outcome.has_move) return run;
-  run.found = san_text(outcome.move, side);
+  run.found = move_name(outcome.move);
   run.coordinates = coordinate_text(outcome.move);
-  run.solved = (position.best.empty() || names_move(position.best, outcome.move, side)) &&
-               !names_move(position.avoid, outcome.move, side);
+  run.solved = (position.best.empty() || names_move(position.best, outcome.move)) &&
+               !names_move(position.avoid, outcome.move);
   // the first change to the move that stayed best
   const uint16_t word = move_word(outcome.move.from, outcome.move.to);
   for (auto change = outcome.changes.rbegin(); change != outcome.changes.rend() && change->move == word; ++change) {
@@ -225,7 +221,7 @@ int main(int argc, char** argv) {
         ++refused;
         continue;
       }
-      const std::string unknown = unknown_move(position.best, side_to_move) + unknown_move(position.avoid, side_to_move);
+      const std::string unknown = unknown_move(position.best) + unknown_move(position.avoid);
       if (!unknown.empty()) {
         std::fprintf(stderr, "%s: %s:%d: %s is no legal move of the position: left out\n", PROGRAM, file.c_str(),
                      line_number, unknown.c_str());

@@ -58,7 +58,7 @@ def main():
         games = games_of(pgn)
         checks.check(len(games) == 2, "the two good games are written", pgn)
         checks.check(all('[Annotator "Vornak ' in g for g in games), "each game has the Annotator tag", pgn)
-        checks.check(re.search(r"games\.pgn, game 2 \(Alpha - Beta, Broken\): move 2\. Ke3 is illegal: the game is left out",
+        checks.check(re.search(r"games\.pgn, game 2 \(Alpha - Beta, Broken\): move 2\. Ke3 is no legal move: the game is left out",
                                run.stderr) is not None, "the broken game is named with its file, number, tags and move",
                      run.stderr)
         mini = movetext(games[0]) if games else ""

@@ -1,16 +1,13 @@
 // The analysis tools' modules: the judgement of a move from its winning
-// chances, the PGN reader's notes, the EPD reader and the SAN writer.
+// chances, the PGN reader's notes and the EPD reader.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "annotation.h"
-#include "board/fen.h"
-#include "board/movegen.h"
 #include "board/position.h"
 #include "epd_reader.h"
-#include "move_names.h"
 #include "pgn_reader.h"
 
 namespace {
@@ -105,45 +102,6 @@ TEST(EpdReader, ReadsBestAndAvoidMovesIdAndCommentAndToleratesAMissingSemicolon)
   EXPECT_NE(error, "");
   EXPECT_FALSE(read_epd_line("8/8/8/8/8/8/8/K1k5 w - - id \"no moves\";", &p, &error));
   EXPECT_NE(error, "");
-}
-
-// The SAN of the move named in coordinates in the position of the FEN.
-std::string san_of(const char* fen, const char* coordinates) {
-  if (!set_position_from_fen(fen)) return "bad fen";
-  ply = 1;
-  MoveEntry move;
-  if (!find_named_move(coordinates, side_to_move, &move)) return "no move";
-  return san_text(move, side_to_move);
-}
-
-TEST(MoveNames, WritesSanWithDisambiguationCapturesPromotionCastlingAndMate) {
-  struct Case {
-    const char* fen;
-    const char* move;
-    const char* san;
-  };
-  const Case cases[] = {
-      {"rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1", "g1f3", "Nf3"},
-      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "e1c1", "O-O-O"},
-      {"4k3/8/8/8/8/8/8/R3K2R w KQ - 0 1", "h1h8", "Rh8+"},
-      {"4k3/8/8/8/8/8/4K3/R6R w - - 0 1", "a1d1", "Rad1"},           // two rooks, one rank
-      {"4k3/8/8/R7/8/8/8/R3K3 w - - 0 1", "a1a3", "R1a3"},           // two rooks, one file
-      {"4k3/8/2N5/8/8/8/2N1N3/4K3 w - - 0 1", "c2d4", "Nc2d4"},      // three knights: file and rank
-      {"4k3/8/8/3pP3/8/8/8/4K3 w - d6 0 1", "e5d6", "exd6"},         // en passant
-      {"8/1P3k2/8/8/8/8/8/4K3 w - - 0 1", "b7b8q", "b8=Q"},
-      {"8/1P6/8/8/8/8/8/k3K3 w - - 0 1", "b7b8r", "b8=R"},
-      {"r1bqkbnr/pppp1ppp/2n5/4p2Q/4P3/8/PPPP1PPP/RNB1KBNR w KQkq - 4 4", "h5f7", "Qxf7+"},
-      {"r1bqkb1r/pppp1ppp/2n2n2/4p2Q/2B1P3/8/PPPP1PPP/RNB1K1NR w KQkq - 4 4", "h5f7", "Qxf7#"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.fen) + " " + c.move);
-    EXPECT_EQ(san_of(c.fen, c.move), c.san);
-    // and the SAN names the same move again
-    MoveEntry from_san, from_coordinates;
-    ASSERT_TRUE(find_named_move(c.san, side_to_move, &from_san));
-    ASSERT_TRUE(find_named_move(c.move, side_to_move, &from_coordinates));
-    EXPECT_EQ(coordinate_text(from_san), coordinate_text(from_coordinates));
-  }
 }
 
 }  // namespace
