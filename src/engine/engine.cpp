@@ -355,7 +355,9 @@ bool make_expected_move() {
 
 void unmake_expected_move() { unmake_move(side_to_move, expected_move); }
 
-void stop() { stop_requested = 1; }
+void stop() { stop_now = 1; }
+
+void interrupt() { stop_requested = 1; }
 
 void ponder_hit() { ponder_hit_on_clock(); }
 

@@ -149,8 +149,13 @@ bool make_expected_move();
 uint16_t root_move_code(const char* text);
 // Takes the expected reply back after a ponder that got no hit.
 void unmake_expected_move();
-// Asks the running search to stop.
+// Stops the running search at its next look at the input, in whatever
+// iteration: the best root move scored so far is its move.
 void stop();
+// Input arrived during a search that plays a move: it stops from the
+// iteration the time rules let the node poll stop (the fourth, the second
+// on a short clock), so that the move comes from a few iterations at least.
+void interrupt();
 // The expected move arrived while pondering: the search goes on, now on the clock.
 void ponder_hit();
 // Analysis on or off; the engine plays nothing while it analyses.

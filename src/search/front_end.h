@@ -39,6 +39,10 @@ struct ThinkingReport {
   int64_t ms = 0;       // milliseconds since the think began
   int hashfull = 0;     // per mille of the TranspositionTable written by this think (sampled)
   int move_number = 0;  // REPORT_CURRENT_MOVE: the root move's number in this iteration
+  // REPORT_FIRST_MOVE: the score of the iteration before, which its line
+  // stands for (score is the aspiration window's middle, which lies 200
+  // below it after iteration 1)
+  int previous_score = SCORE_NONE;
 };
 
 // Nodes per second from nodes and milliseconds; 0 before the first millisecond.

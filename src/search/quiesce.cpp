@@ -32,6 +32,9 @@ int16_t quiesce(int side, int qdepth, int alpha, int beta) {
 
   // node entry (the calling search node has done it for the first ply)
   if (qdepth != 0) {
+    // a capture sequence of a crowded position may run for seconds below
+    // one search node: the poll looks here too
+    poll_search(0);
     if (ply == MAX_PLY) return static_cast<int16_t>(beta);
     root_move_bonus[ply] = root_move_bonus[ply - 2];
     full_eval_ply[ply] = full_eval_ply[ply - 1];

@@ -84,6 +84,7 @@ struct RootState {
   uint16_t iteration_best[PLY_SLOTS];  // [iteration]: its best move
 };
 PER_THREAD RootState R;
+PER_THREAD int first_iteration_scored;  // moves scored when iteration 1 was stopped; -1 when it completed
 PER_THREAD MoveEntry no_move{0, 0, static_cast<int16_t>(1 - MATE_SCORE), 0};  // stands for the root move when there is none
 
 uint16_t word_of(const MoveEntry& m) { return move_word(m.from, m.to); }
@@ -216,12 +217,47 @@ bool screen_root_moves(int mode) {
   return book_found;
 }
 
-// Iteration 1: every legal move with a full window at depth 0.
+// The first legal move of the root list, with the root evaluation for its
+// score: the move of a search stopped before it scored any.
+void first_legal_move_unscored() {
+  for (int i = R.first; i <= R.last; ++i) {
+    MoveEntry& m = move_stack[i];
+    make_move(R.side, m);
+    const bool legal = !in_check(R.side);
+    unmake_move(R.side, m);
+    if (!legal) continue;
+    m.score = static_cast<int16_t>(std::clamp(R.e0, -MATE_BOUND, MATE_BOUND));
+    pv[1] = word_of(m);
+    pv[2] = 0;
+    pv_flags[1] = static_cast<uint16_t>(m.flags);
+    return;
+  }
+}
+
+// After iteration 1 was stopped at move `stopped`: the moves scored before
+// it lead the list by score, the others follow in their order below them
+// (so that every later use of the list, the lines of a think with several
+// among them, sees only scored moves first), and the best scored move, or
+// the first legal one, is the root move.
+int finish_stopped_first_iteration(int stopped) {
+  int scored = 0;  // moves of the list scored before the stop
+  for (int i = R.first; i < stopped; ++i)
+    if (move_stack[i].score != 1 - MATE_SCORE) ++scored;
+  for (int i = R.first; i < stopped; ++i) pick_best(i, stopped - 1);
+  for (int i = stopped; i <= R.last; ++i)
+    if (move_stack[i].score != 1 - MATE_SCORE) move_stack[i].score = static_cast<int16_t>(NO_SCORE);
+  if (scored == 0) first_legal_move_unscored();
+  return scored;
+}
+
+// Iteration 1: every legal move with a full window at depth 0. A stop
+// inside it keeps the moves scored so far.
 void first_iteration() {
   floor_odd = floor_even = -MATE_BOUND;
   order_root_list();
   iteration_depth = 1;
   int best = NO_SCORE;
+  first_iteration_scored = -1;
   for (int i = R.first; i <= R.last; ++i) {
     MoveEntry& m = move_stack[i];
     make_move(R.side, m);
@@ -238,6 +274,11 @@ void first_iteration() {
     ply = 2;
     const int score = -search(R.side ^ 1, 0, -WINDOW_LIMIT, WINDOW_LIMIT, 0);
     ply = 1;
+    if (abort_search) {
+      unmake_move(R.side, m);
+      first_iteration_scored = finish_stopped_first_iteration(i);
+      break;
+    }
     m.score = static_cast<int16_t>(score);
     if (score > best) {
       best = score;
@@ -248,7 +289,8 @@ void first_iteration() {
     if (in_check(R.side ^ 1)) m.flags |= ROOT_GIVES_CHECK;
     unmake_move(R.side, m);
   }
-  order_root_list();
+  if (first_iteration_scored < 0) order_root_list();
+  else best = move_stack[R.first].score;
   root_move = &move_stack[R.first];
   for (int i = R.first; i <= R.last; ++i)
     if (word_of(move_stack[i]) == pv[1]) {
@@ -444,7 +486,11 @@ void iterate() {
     MoveEntry& m = move_stack[i];
     if (!begin_root_move(m)) continue;
     const bool first_move = done_count == 1;
-    if (first_move) print_line(R.alpha_w + ASPIRATION, REPORT_FIRST_MOVE);
+    if (first_move) {
+      ThinkingReport report{REPORT_FIRST_MOVE, R.alpha_w + ASPIRATION, pv, pv_flags};
+      report.previous_score = R.p1;
+      send_report(report);
+    }
     set_root_squares(m);
     root_bonuses(m);
     ++node_count;
@@ -564,6 +610,7 @@ void report_lines(int kind) {
 // the first lines, each the move alone.
 void first_lines(int k) {
   analysis_line_count = 0;
+  if (first_iteration_scored >= 0) k = std::max(std::min(k, first_iteration_scored), 1);
   for (int i = R.first; i <= R.last && analysis_line_count < k; ++i) {
     AnalysisLine& line = analysis_lines[analysis_line_count++];
     line.score = move_stack[i].score;
@@ -911,6 +958,7 @@ void think(int side, int mode) {
   // 1. entry
   abort_search = 0;
   stop_requested = 0;
+  stop_now = 0;
   hash_move = 0;
   blitz_active = 0;
   in_probe = 0;

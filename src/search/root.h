@@ -30,16 +30,19 @@ extern uint16_t ponder_move;      // move word the engine expects next, 0 none
 
 // --- control of a running search ---
 // One family, shared by the search's threads (not per thread): the main
-// thread's input look sets stop_requested and its node poll turns it into
-// its abort_search; the helpers are stopped through stop_helpers.
-// `search_control = SearchControl{}` is the state with no search running.
+// thread's input look sets stop_requested or stop_now and its node poll
+// turns them into its abort_search; the helpers are stopped through
+// stop_helpers. `search_control = SearchControl{}` is the state with no
+// search running.
 struct SearchControl {
   uint8_t background_search = 0;  // the search ponders or analyses: no clock stops it
-  uint8_t stop_requested = 0;     // input asks the running search to stop
+  uint8_t stop_requested = 0;     // input asks the running search to stop (from stoppable_from on)
+  uint8_t stop_now = 0;           // the search stops at its next poll, in whatever iteration (stop, quit)
 };
 extern SearchControl search_control;
 inline uint8_t& background_search = search_control.background_search;
 inline uint8_t& stop_requested = search_control.stop_requested;
+inline uint8_t& stop_now = search_control.stop_now;
 extern PER_THREAD uint8_t abort_search;       // the search unwinds at once (each thread its own)
 extern PER_THREAD uint64_t next_poll_nodes;   // node_count at which the search polls next
 

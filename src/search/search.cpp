@@ -43,8 +43,9 @@ constexpr int THREAT_MARGIN = 200;    // a null move this far below alpha shows 
 constexpr int FUTILITY_MARGIN = 200;  // a move that cannot lift material this close to alpha is pruned
 constexpr uint64_t NODE_LIMIT_STEP = 256;  // fewest nodes between two looks at a node limit with helpers
 
-// Polls the input (and the clock) every 15000 nodes.
-void poll(int null_kind) {
+}  // namespace
+
+void poll_search(int null_kind) {
   if (node_count <= next_poll_nodes) return;
   if (search_thread_index != 0) {  // a helper: only the main thread stops it
     poll_helper();
@@ -53,7 +54,13 @@ void poll(int null_kind) {
   if (clock_in_use) {
     if (null_kind != 0) return;
     poll_input(Poll::input);
-    if (iteration_depth >= stoppable_from) {
+    if (stop_now) {
+      abort_search = 1;
+    } else if (iteration_depth < stoppable_from) {
+      // the early iterations take milliseconds; one that has run past the
+      // plan (a crowded position) is cut short, its best move so far stands
+      if (!background_search && early_time_is_up()) abort_search = 1;
+    } else {
       if (stop_requested) {
         abort_search = 1;
         stop_requested = 0;
@@ -63,7 +70,9 @@ void poll(int null_kind) {
     }
   } else {
     poll_input(Poll::input);
-    if (iteration_depth >= stoppable_from && stop_requested) {
+    if (stop_now) {
+      abort_search = 1;
+    } else if (iteration_depth >= stoppable_from && stop_requested) {
       abort_search = 1;
       stop_requested = 0;
     }
@@ -75,7 +84,7 @@ void poll(int null_kind) {
     // once its own nodes could have reached it, with helpers once its share
     // of the nodes left is searched (with one thread: at the limit)
     const uint64_t searched = searched_nodes();
-    if (iteration_depth >= stoppable_from && searched >= node_limit) abort_search = 1;
+    if (searched >= node_limit) abort_search = 1;
     const uint64_t left = searched < node_limit ? node_limit - searched : 0;
     const int threads = search_threads();
     const uint64_t next =
@@ -83,6 +92,8 @@ void poll(int null_kind) {
     if (next < next_poll_nodes) next_poll_nodes = next;
   }
 }
+
+namespace {
 
 // A repetition in the game history or on the path, or 100 plies without
 // capture or pawn move. Record k keeps the key of the position before move k.
@@ -242,7 +253,7 @@ int16_t search(int side, int depth, int alpha, int beta, int null_kind) {
   n.A0 = alpha;
 
   // 2. input and clock
-  poll(null_kind);
+  poll_search(null_kind);
 
   // 3. extension state of the ply
   ext_count[ply] = 0;

@@ -47,6 +47,14 @@ inline int floor_at(int p) { return (p & 1) ? floor_odd : floor_even; }
 // The caller has made the move and raised ply.
 int16_t search(int side, int depth, int alpha, int beta, int null_kind);
 
+// Every 15000 nodes (more often on a short clock or a node limit): lets the
+// front end look at its input and stops the search on stop_now, on
+// stop_requested or the clock from stoppable_from on (before it, on a clock
+// run past the plan), and on the node limit, in every iteration.
+// null_kind as for search: under a null move only a search without a clock
+// polls. A helper thread only looks at the main thread's stop.
+void poll_search(int null_kind);
+
 // What a null move saves to be undone.
 struct NullMoveUndo {
   uint16_t hash_move;

@@ -19,6 +19,7 @@
 #include "eval/scores.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/time_control.h"
 
 PER_THREAD int search_thread_index;
 PER_THREAD int32_t helper_target_time;
@@ -26,6 +27,7 @@ PER_THREAD int32_t helper_target_time;
 namespace {
 
 constexpr uint32_t HELPER_POLL_INTERVAL = 2048;  // nodes between a helper's looks at the stop word
+constexpr uint32_t HELPER_LIMIT_INTERVAL = 256;  // ... under a node limit, which the helper then checks itself
 
 // What a helper copies from the main thread before it searches: the position
 // with its incremental fields, the game record (repetitions), and the root
@@ -65,9 +67,9 @@ int thread_count = 1;
 // The helpers wait between searches, parked on pool_wake: starting a thread
 // for every move cost a start and a join per search, and each new helper
 // began with an empty pawn table. start_helpers wakes them for a search and
-// stop_helpers waits on pool_idle until each has parked again. A changed
-// thread count rebuilds the pool at the next search's start; at exit the
-// helpers leave their loop and are joined.
+// stop_helpers waits on pool_idle until each has parked again. A higher
+// thread count rebuilds the pool at the next search's start, a lower one at
+// once; at exit the helpers leave their loop and are joined.
 std::mutex pool_mutex;
 std::condition_variable pool_wake;  // the helpers wait here for a search or the pool's end
 std::condition_variable pool_idle;  // the main thread waits here for the helpers to park
@@ -145,7 +147,13 @@ struct JoinAtExit {
 
 }  // namespace
 
-void set_search_threads(int count) { thread_count = std::clamp(count, 1, MAX_SEARCH_THREADS); }
+void set_search_threads(int count) {
+  thread_count = std::clamp(count, 1, MAX_SEARCH_THREADS);
+  // fewer threads end the spare helpers now rather than at the next search
+  // (which would leave them parked, each with its pawn table, until then);
+  // more are started when the next search needs them
+  if (pool.size() > static_cast<size_t>(thread_count - 1) && running_helpers() == 0) fit_pool();
+}
 
 int search_threads() { return thread_count; }
 
@@ -175,7 +183,10 @@ void shut_down_helpers() { close_pool(); }
 void poll_helper() {
   helper_nodes[search_thread_index].store(node_count, std::memory_order_relaxed);
   if (helpers_stop.load(std::memory_order_relaxed)) abort_search = 1;
-  next_poll_nodes = node_count + HELPER_POLL_INTERVAL;
+  // a node limit counts every thread's nodes: the helpers publish theirs
+  // often and stop on it without waiting for the main thread's poll
+  if (node_limit != 0 && searched_nodes() >= node_limit) abort_search = 1;
+  next_poll_nodes = node_count + (node_limit != 0 ? HELPER_LIMIT_INTERVAL : HELPER_POLL_INTERVAL);
 }
 
 uint64_t searched_nodes() {

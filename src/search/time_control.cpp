@@ -325,6 +325,12 @@ bool time_is_up() {
   return target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds);
 }
 
+bool early_time_is_up() {
+  if (past_hard_limit()) return true;
+  update_elapsed_ms();
+  return time_control.elapsed_ms >= (ms_plan ? target_ms : int64_t{target_time} * 1000);
+}
+
 void ponder_hit_on_clock() {
   background_search = 0;
   // the millisecond plan counts from the hit: the time pondered was the opponent's
@@ -444,7 +450,7 @@ void first_move_time_rules(const MoveEntry& first, int s, int p1, bool stable, b
 }
 
 bool iteration_end_stop(int s, int p1, int p2, bool same_best) {
-  if (stop_requested || iteration_depth >= deepest_iteration() || s > MATE_BOUND) return true;
+  if (stop_requested || stop_now || iteration_depth >= deepest_iteration() || s > MATE_BOUND) return true;
   if (fixed_time()) return false;  // st, movetime: only the clock ends the search
   if (!clock_in_use || background_search || iteration_depth < 3 || EngineMode == 3) return false;
   if (ms_plan) {

@@ -100,6 +100,9 @@ bool past_hard_limit();
 // True when the clock ends the search at a node poll: the target (or, under
 // a time extension, its limit) is reached, or the hard limit.
 bool time_is_up();
+// True when an iteration before stoppable_from has run past the plan: the
+// hard limit, or the target (measured in milliseconds in both plans).
+bool early_time_is_up();
 // Brings elapsed_ms up to date.
 void update_elapsed_ms();
 // The expected move arrived while pondering: from now on the search is a

@@ -14,10 +14,27 @@
 
 static char poll_line[LINE_SIZE];
 
+// True when one of the whole lines waiting is quit or ? (move now), which
+// stop a search at once; the lines stay waiting for the command loop.
+static bool stop_line_waiting() {
+  if (!whole_line_waiting()) return false;
+  for (const char* line = pending_input; *line != '\0';) {
+    const char* line_feed = std::strchr(line, '\n');
+    if (line_feed == nullptr) return false;
+    const char* start = line + std::strspn(line, " \t");
+    size_t length = static_cast<size_t>(line_feed - start);
+    while (length > 0 && std::strchr(" \t\r", start[length - 1]) != nullptr) --length;
+    if ((length == 4 && std::strncmp(start, "quit", 4) == 0) || (length == 1 && start[0] == '?')) return true;
+    line = line_feed + 1;
+  }
+  return false;
+}
+
 void look_at_input() {
   if (!input_waiting()) return;
   if (background_search && !abort_search && !stop_requested) handle_background_input();
-  else if (!abort_search) engine::stop();
+  else if (!abort_search && stop_line_waiting()) engine::stop();
+  else if (!abort_search) engine::interrupt();
 }
 
 // Puts text back as a line of its own in front of everything waiting, in
@@ -114,7 +131,8 @@ void handle_background_input() {
         engine::ponder_hit();
         write_log("Move entered during PONDERING: %s: %s\n", mover, word);
         write_log("CBuf: %s\n", pending_input);
-        if (!fritz_mode || std::strchr(pending_input, '?') != nullptr) engine::stop();
+        // the search goes on as the move's own, stopped as input stops one
+        if (!fritz_mode || std::strchr(pending_input, '?') != nullptr) engine::interrupt();
         return;
       }
       write_log("Unexpected move entered during PONDERING: %s: %s\n", mover, word);

@@ -61,7 +61,12 @@ static long xboard_score(int score) {
 }
 
 void print_thinking(const ThinkingReport& report) {
-  const int score = report.score, kind = report.kind;
+  const int kind = report.kind;
+  // the line of an iteration's first move shows the iteration before it:
+  // protocol 2 gives its score, protocol 1 the window's middle as it always did
+  const int score = protocol_version >= 2 && kind == REPORT_FIRST_MOVE && report.previous_score != SCORE_NONE
+                        ? report.previous_score
+                        : report.score;
   const uint16_t* line_moves = report.line;
   const uint16_t* line_flags = report.line_flags;
   if (kind == REPORT_ITERATION_END) return;  // the xboard lines come with each new best move

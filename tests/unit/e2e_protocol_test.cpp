@@ -187,6 +187,46 @@ TEST(Ping, WhileAnalysingIsAnsweredInPlaceAndTheAnalysisGoesOn) {
   EXPECT_NE(log.find("\nexit\n"), std::string::npos) << log;
 }
 
+// A position whose first iteration alone takes tens of seconds: the clock
+// ends it, so the move and the pong come soon; quit and ? end a search at
+// once in either protocol, an analysis's exit too. The bounds only tell "at
+// once" from those tens of seconds, with room for sanitizers on busy cores.
+TEST(Stopping, ACrowdedFirstIterationEndsOnTheClockQuitMoveNowAndExit) {
+  const std::string crowded = "8/kqbnrbrn/pppprPPP/PPNNPRNN/BBQKRppp/8/8/8 b - - 0 1";
+  {
+    Playing game;
+    game.engine.send("setboard " + crowded);
+    game.engine.send("st 1");
+    game.engine.send("go");
+    game.engine.send("ping 5");
+    EXPECT_TRUE(game.move_line(nullptr, 10000).has_value());
+    EXPECT_EQ(game.engine.read_line(), "pong 5");
+    game.engine.send("setboard " + crowded);
+    game.engine.send("level 40 5 0");
+    game.engine.send("go");
+    game.engine.send("?");
+    EXPECT_TRUE(game.move_line(nullptr, 10000).has_value()) << "? moves now";
+    game.engine.send("setboard " + crowded);
+    game.engine.send("analyze");
+    (void)game.engine.read_line(300);  // no line before iteration 4
+    game.engine.send("exit");
+    game.engine.send("ping 6");
+    std::optional<std::string> line;
+    do line = game.engine.read_line(10000);
+    while (line && *line != "pong 6");
+    EXPECT_TRUE(line.has_value()) << "exit ends the analysis";
+  }
+  for (const bool handshake : {true, false}) {
+    Playing game(handshake);
+    game.engine.send("setboard " + crowded);
+    game.engine.send("level 40 5 0");
+    game.engine.send("go");
+    (void)game.engine.read_line(500);
+    game.engine.send("quit");
+    EXPECT_EQ(game.engine.wait_exit(10000, false), 0) << handshake;
+  }
+}
+
 // The threads of the engine's process.
 int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid)); }
 

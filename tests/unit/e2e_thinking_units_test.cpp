@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -108,7 +109,14 @@ TEST_P(MateScores, AreShownInTheProtocolsConvention) {
   Session session(c.protocol_two);
   const std::vector<ThinkingLine> lines = session.think(std::string("setboard ") + c.fen + "\nsd 4\ngo\n");
   bool shown = false;
-  for (const ThinkingLine& line : lines) shown = shown || line.score == c.score;
+  for (const ThinkingLine& line : lines) {
+    shown = shown || line.score == c.score;
+    // after the handshake every line shows the mate's true distance, the
+    // first line of an iteration too (it once showed a mate 100 moves longer)
+    if (c.protocol_two && std::labs(line.score) >= 100000) {
+      EXPECT_EQ(line.score, c.score) << session.engine.output();
+    }
+  }
   EXPECT_TRUE(shown) << session.engine.output();
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <random>
 #include <string>
@@ -231,6 +232,47 @@ TEST_F(UciClient, LinesDuringAnInfiniteSearchDoNotEndIt) {
     const std::string next = best_move();
     EXPECT_TRUE(is_legal_after("", {"d2d4"}, next)) << mode << ": " << next;
   }
+}
+
+// A position whose first iteration alone takes tens of seconds (found by
+// fuzzing setboard), and the position of the node-limit figure.
+const char CROWDED[] = "8/kqbnrbrn/pppprPPP/PPNNPRNN/BBQKRppp/8/8/8 b - - 0 1";
+const char KIWIPETE[] = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+
+// stop, the move time, quit and a node limit act inside the first
+// iteration, with a legal move; the time bounds only tell "at once" from the
+// tens of seconds iteration 1 takes, with room for sanitizers on busy cores.
+TEST_F(UciClient, EverySearchStopsFromItsFirstNode) {
+  engine_.send(std::string("position fen ") + CROWDED);
+  for (const char* how : {"movetime", "stop"}) {
+    engine_.send(!std::strcmp(how, "stop") ? "go infinite" : "go movetime 100");
+    if (!std::strcmp(how, "stop")) {
+      ASSERT_TRUE(read_until("info depth 1").has_value());
+      engine_.send("stop");
+    }
+    const auto asked = std::chrono::steady_clock::now();
+    const std::string move = best_move(15000);
+    EXPECT_TRUE(is_legal_after(CROWDED, {}, move)) << how << ": " << move;
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(10)) << how;
+  }
+
+  seen_.clear();
+  engine_.send(std::string("position fen ") + KIWIPETE);
+  engine_.send("go nodes 5000");
+  EXPECT_TRUE(is_legal_after(KIWIPETE, {}, best_move()));
+  long long most = 0;
+  for (const std::string& line : seen_) {
+    const size_t at = line.find(" nodes ");
+    if (line.rfind("info ", 0) == 0 && at != std::string::npos) most = std::max(most, std::stoll(line.substr(at + 7)));
+  }
+  EXPECT_GE(most, 5000);
+  EXPECT_LE(most, 6000) << "iteration 1 alone searches 38,000";
+
+  engine_.send(std::string("position fen ") + CROWDED);
+  engine_.send("go infinite");
+  ASSERT_TRUE(read_until("info depth 1").has_value());
+  engine_.send("quit");
+  EXPECT_EQ(engine_.wait_exit(10000, false), 0);
 }
 
 // What interfaces write on a ponder miss and when the user enters a move

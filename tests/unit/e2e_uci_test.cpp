@@ -134,7 +134,7 @@ int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid))
 
 // With Threads 2 the helper waits, parked, between searches; stop, the move
 // time and quit end every thread's search; Threads 1 leaves only the main
-// thread after the next search.
+// thread at once.
 TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
   EXPECT_EQ(threads_of(engine_.pid()), 1);
   engine_.send("setoption name Threads value 2");
@@ -169,7 +169,7 @@ TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
   engine_.send("setoption name Threads value 1");
   engine_.send("isready");
   ASSERT_TRUE(read_until("readyok").has_value());
-  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the pool changes when a search starts";
+  EXPECT_EQ(threads_of(engine_.pid()), 1) << "a lower count ends the spare helper at once";
   engine_.send("go depth 3");
   ASSERT_TRUE(is_move_text(best_move()));
   EXPECT_EQ(threads_of(engine_.pid()), 1);

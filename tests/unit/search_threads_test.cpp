@@ -110,7 +110,7 @@ TEST_F(Threads, TwoToFourThreadsPlayALegalMoveCountEveryThreadAndParkTheirHelper
   EXPECT_EQ(process_threads(), threads_before) << "a helper outlived the pool";
 }
 
-TEST_F(Threads, AChangedCountResizesThePoolAtTheNextSearch) {
+TEST_F(Threads, AHigherCountGrowsThePoolAtTheNextSearchALowerOneShrinksItAtOnce) {
   const int threads_before = process_threads();
   for (int threads : {3, 2, 4, 1, 2}) {
     const Result r = analyse_with(ITALIAN, 4, threads);
@@ -118,9 +118,19 @@ TEST_F(Threads, AChangedCountResizesThePoolAtTheNextSearch) {
     EXPECT_EQ(parked_helpers(), threads - 1);
     EXPECT_EQ(process_threads(), threads_before + threads - 1) << threads << " threads";
   }
-  // a count set between searches changes nothing until a search starts
-  set_search_threads(1);
+  // a higher count set between searches starts no thread before a search needs it
+  set_search_threads(4);
   EXPECT_EQ(parked_helpers(), 1);
+  EXPECT_EQ(process_threads(), threads_before + 1);
+  analyse_with(ITALIAN, 3, 4);
+  EXPECT_EQ(process_threads(), threads_before + 3);
+  // a lower one ends the spare helpers at once
+  set_search_threads(2);
+  EXPECT_EQ(parked_helpers(), 1);
+  EXPECT_EQ(process_threads(), threads_before + 1);
+  set_search_threads(1);
+  EXPECT_EQ(parked_helpers(), 0);
+  EXPECT_EQ(process_threads(), threads_before);
   analyse_with(ITALIAN, 3, 1);
   EXPECT_EQ(process_threads(), threads_before);
 }

@@ -161,16 +161,46 @@ TEST_F(MillisecondTime, AnAlmostEmptyClockEndsTheSearchAfterTheFirstIteration) {
   }
 }
 
-TEST_F(MillisecondTime, ANodeLimitHoldsFromTheSecondIterationAndTakesSixtyFourBits) {
-  set_up("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9");
-  clock_in_use = 0;
-  analyze_mode = 1;
-  max_iteration_depth = MAX_PLY;
-  node_limit = 30000;
-  think(WHITE, THINK_PLAY);
-  EXPECT_GE(node_count, 30000u);
-  EXPECT_LE(node_count, 30000u + 300u) << "within 1%";
+// A position whose first iteration alone takes tens of seconds (the
+// capture sequences of a crowded board), found by fuzzing setboard.
+constexpr const char* CROWDED = "8/kqbnrbrn/pppprPPP/PPNNPRNN/BBQKRppp/8/8/8 b - - 0 1";
 
+// True when the move word is a legal move of the side to move.
+bool legal_root_move(uint16_t word) {
+  generate_legal_moves(side_to_move);
+  for (int i = ply_first_move[ply]; i < ply_first_move[ply + 1]; ++i)
+    if (move_word(move_stack[i].from, move_stack[i].to) == word) return true;
+  return false;
+}
+
+// A node limit holds from the first node on, however long iteration 1 would
+// take: the move is the best one scored so far, the first legal one when the
+// limit came before any.
+TEST_F(MillisecondTime, ANodeLimitHoldsFromTheFirstIterationAndTakesSixtyFourBits) {
+  struct Case {
+    const char* fen;
+    uint64_t limit;
+  };
+  const Case cases[] = {{"r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9", 30000},
+                        {CROWDED, 1},
+                        {CROWDED, 500},
+                        {CROWDED, 5000},
+                        {CROWDED, 60000}};
+  for (const Case& c : cases) {
+    set_up(c.fen);
+    clock_in_use = 0;
+    analyze_mode = 1;
+    max_iteration_depth = MAX_PLY;
+    node_limit = c.limit;
+    think(side_to_move, THINK_PLAY);
+    EXPECT_GE(node_count, c.limit) << c.fen << " " << c.limit;
+    // the node that sees the limit ends its first child before it unwinds
+    EXPECT_LE(node_count, c.limit + c.limit / 100 + 256) << c.fen << " " << c.limit << ": within 1%";
+    EXPECT_EQ(move_word(root_move->from, root_move->to), pv[1]) << c.fen << " " << c.limit;
+    EXPECT_GT(root_move->score, -MATE_BOUND) << c.fen << " " << c.limit;
+    EXPECT_TRUE(legal_root_move(pv[1])) << c.fen << " " << c.limit;
+  }
+  set_up("r1bq1rk1/pp2bppp/2n1pn2/3p4/2PP4/2N2N2/PP2BPPP/R2QKB1R w KQ - 0 9");
   node_limit = (uint64_t{1} << 32) + 100;  // not 100
   depth_limit = 4;
   think(WHITE, THINK_PLAY);
@@ -178,6 +208,51 @@ TEST_F(MillisecondTime, ANodeLimitHoldsFromTheSecondIterationAndTakesSixtyFourBi
   depth_limit = 0;
   node_limit = 0;
   analyze_mode = 0;
+}
+
+// The front end's input look asks for the stop at its first look.
+void stop_at_first_look() { engine::stop(); }
+
+// stop acts at the next poll in whatever iteration, in an analysis and on a
+// clock, with the best move scored so far; a long search that is not stopped
+// finds what it always found.
+TEST_F(MillisecondTime, AStopActsInTheFirstIterationAndTheClockTooOnceThePlanIsUsed) {
+  const FrontEnd saved = front_end;
+  for (const bool on_clock : {false, true}) {
+    set_up(CROWDED);
+    front_end.look_at_input = stop_at_first_look;
+    clock_in_use = 1;
+    if (on_clock) {
+      clocks(1, 600000, 600000, 0);
+    } else {
+      clock_in_use = 0;
+      analyze_mode = 1;
+    }
+    max_iteration_depth = MAX_PLY;
+    const int side = side_to_move;
+    think(side, THINK_PLAY);
+    // iteration 1 alone searches tens of millions of nodes here
+    EXPECT_LT(node_count, 2 * POLL_INTERVAL) << on_clock;
+    if (on_clock) EXPECT_EQ(side_to_move, side ^ 1) << "a move was played";
+    else EXPECT_TRUE(legal_root_move(pv[1]));
+    analyze_mode = 0;
+  }
+  front_end = saved;
+  // an early iteration that has used its plan ends: the target, in both plans
+  clock_in_use = 1;
+  clocks(1, 600000, 600000, 0);
+  allocate_time(WHITE);
+  ASSERT_EQ(ms_plan, 0);
+  EXPECT_FALSE(early_time_is_up());
+  time_control.search_start_ms = steady_ms() - int64_t{target_time} * 1000;
+  EXPECT_TRUE(early_time_is_up());
+  clocks(1, 5000, 5000, 50);
+  allocate_time(WHITE);
+  ASSERT_EQ(ms_plan, 1);
+  time_control.search_start_ms = steady_ms() - target_ms + 20;
+  EXPECT_FALSE(early_time_is_up());
+  time_control.search_start_ms = steady_ms() - target_ms;
+  EXPECT_TRUE(early_time_is_up());
 }
 
 TEST_F(MillisecondTime, TheClockIsKeptInMillisecondsAndTheLagMeasured) {

@@ -72,6 +72,7 @@ class PipedInput : public LoggedShellTest {
     ponder_move = parse_move_word("e7e5", WHITE);
     background_search = 1;
     stop_requested = 0;
+    stop_now = 0;
     target_time = 10;
     reset_input();
   }

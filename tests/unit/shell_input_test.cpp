@@ -125,10 +125,10 @@ TEST_F(FedInput, PonderHitAddsToTheTargetByItsSize) {
 TEST_F(FedInput, UnexpectedMoveOrCommandStopsTheSearchAndIsHandedBack) {
   for (const char* word : {"d7d5", "quit", "O-O"}) {
     ponder_on_e7e5();
-    stop_requested = 0;
+    stop_now = 0;
     feed(std::string(word) + " hard\n");
     handle_background_input();
-    EXPECT_EQ(stop_requested, 1);
+    EXPECT_EQ(stop_now, 1) << "at once";
     EXPECT_EQ(ponder_hit, 0);
     EXPECT_EQ(background_search, 1);
     EXPECT_EQ(pending_input, std::string(word) + "\n");
@@ -170,11 +170,11 @@ TEST_F(FedInput, ForceEasyAndAnalyzeEndPonderingAndAreHandedBack) {
   // loop runs them on the position the interface has
   for (const char* word : {"force", "easy", "analyze"}) {
     ponder_on_e7e5();
-    stop_requested = 0;
+    stop_now = 0;
     force_mode = 0;
     feed(std::string(word) + "\n");
     handle_background_input();
-    EXPECT_EQ(stop_requested, 1) << word;
+    EXPECT_EQ(stop_now, 1) << word;
     EXPECT_EQ(force_mode, 0) << word;
     EXPECT_EQ(next_line(), word);
   }
@@ -186,16 +186,16 @@ TEST_F(FedInput, AnalyzeExitAndQuestionMarkDuringAnalysis) {
   background_search = 1;
   feed("analyze\n");
   handle_background_input();
-  EXPECT_EQ(stop_requested, 0);
+  EXPECT_EQ(stop_now, 0);
   EXPECT_EQ(analyze_mode, 1);
   feed("?\n");
   handle_background_input();
-  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(stop_now, 1);
   EXPECT_EQ(analyze_mode, 1);
-  stop_requested = 0;
+  stop_now = 0;
   feed("exit\n");
   handle_background_input();
-  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(stop_now, 1);
   EXPECT_EQ(analyze_mode, 0);
   EXPECT_EQ(logged(), "BEREITS IM ANALYSE-MODUS!! DENNOCH KOMMANDO  analyze  EMPFANGEN\n?\nexit\n");
 }
@@ -232,7 +232,7 @@ TEST_F(FedInput, EndOfInputWhilePonderingStopsTheSearch) {
   ponder_on_e7e5();
   end_input();
   poll_input(Poll::input);
-  EXPECT_EQ(stop_requested, 1);
+  EXPECT_EQ(stop_now, 1);
   EXPECT_EQ(ponder_hit, 0);
 }
 

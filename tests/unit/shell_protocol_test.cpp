@@ -330,7 +330,7 @@ TEST_F(ProtocolInput, AfterTheHandshakeAStoppingLineGoesBackWholeAndFirst) {
     // all of it arrives before the search looks
     while (std::strlen(pending_input) < std::strlen(c.waiting)) fill_input();
     EXPECT_EQ(printed([] { handle_background_input(); }), "") << c.waiting;
-    EXPECT_EQ(stop_requested, 1) << c.waiting;
+    EXPECT_EQ(stop_now, 1) << c.waiting;
     EXPECT_EQ(pending_input, std::string(c.left)) << c.waiting;
   }
 }
