@@ -3,6 +3,10 @@
 //
 //   vornak-book [options] OUT_DIR GAMES.pgn...
 //
+// The old book in OUT_DIR is replaced only by a complete new one: both files
+// are written beside it under temporary names and renamed over it at the
+// end; a run that fails or finds no position leaves it as it was.
+//
 // Every game is replayed with the engine's own move generator. Each
 // position reached within the first plies of a game counts that game once,
 // with its result and the ratings of its players, and is written as one
@@ -24,7 +28,9 @@
 #include "board/position.h"
 #include "board/rays.h"
 #include "book/book.h"
+#include "platform/files.h"
 #include "platform/platform.h"
+#include "book_builder.h"
 #include "pgn_reader.h"
 #include "platform/version.h"
 #include "search/game.h"
@@ -96,7 +102,10 @@ bool parse_number(const char* text, long low, long high, long* out) {
   return true;
 }
 
-bool parse_options(int argc, char** argv, Options* o) {
+// What the command line asks for.
+enum class Parsed { build, done, refused };  // done: --help or --version printed
+
+Parsed parse_options(int argc, char** argv, Options* o) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] != '\0'; i++) {
     std::string a = argv[i];
@@ -106,22 +115,22 @@ bool parse_options(int argc, char** argv, Options* o) {
     }
     if (a == "-h" || a == "--help") {
       usage(stdout);
-      std::exit(0);
+      return Parsed::done;
     }
     if (a == "--version") {
       std::printf("vornak-book %s\n", VORNAK_VERSION);
-      std::exit(0);
+      return Parsed::done;
     }
     bool plies = a == "-p" || a == "--plies", min = a == "-m" || a == "--min-games",
          rating = a == "-r" || a == "--default-rating";
     if (!plies && !min && !rating) {
       std::fprintf(stderr, "vornak-book: unknown option %s\n"
                    "usage: vornak-book [options] OUT_DIR GAMES.pgn... (--help: the options)\n", a.c_str());
-      return false;
+      return Parsed::refused;
     }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "vornak-book: %s needs a number\n", a.c_str());
-      return false;
+      return Parsed::refused;
     }
     long v;
     const char* text = argv[++i];
@@ -133,16 +142,20 @@ bool parse_options(int argc, char** argv, Options* o) {
       o->default_rating = v;
     } else {
       std::fprintf(stderr, "vornak-book: %s %s: not a number in range\n", a.c_str(), text);
-      return false;
+      return Parsed::refused;
     }
   }
   if (argc - i < 2) {
     usage(stderr);
-    return false;
+    return Parsed::refused;
   }
   o->out_dir = argv[i++];
+  if (o->out_dir.empty()) {
+    std::fprintf(stderr, "vornak-book: the output folder is an empty name\n");
+    return Parsed::refused;
+  }
   for (; i < argc; i++) o->inputs.push_back(argv[i]);
-  return true;
+  return Parsed::build;
 }
 
 bool read_file(const std::string& name, std::string* text) {
@@ -201,7 +214,10 @@ class BookBuilder {
     }
   }
 
-  // Writes book.dat and book.ind; false when a file cannot be written.
+  // Writes book.dat and book.ind: both beside their old files under
+  // temporary names, and renamed over them only when both are complete.
+  // False (with a message, the old book left as it was) when there is no
+  // position to write or a file cannot be written.
   bool write(size_t* written, size_t* dropped) {
     std::vector<std::pair<PositionKey, PositionStats>> kept;
     for (const auto& p : positions_)
@@ -238,26 +254,77 @@ class BookBuilder {
       index.insert(index.end(), entry, entry + sizeof entry);
     }
     *written = count;
+    if (count == 0) {
+      std::fprintf(stderr, "vornak-book: no position to write; the book in %s is left as it was\n",
+                   options_.out_dir.c_str());
+      return false;
+    }
     std::error_code ec;
     std::filesystem::create_directories(options_.out_dir, ec);
-    return write_file(options_.out_dir + "/book.dat", data) &&
-           write_file(options_.out_dir + "/book.ind", index);
+    const std::string data_name = options_.out_dir + "/book.dat", index_name = options_.out_dir + "/book.ind";
+    NewFile data_file, index_file;
+    const bool complete = write_whole(&data_file, data_name, data) && write_whole(&index_file, index_name, index);
+    // The two renames cannot be one step: the old files get second names
+    // first, so that a kill between the renames still leaves the old book
+    // whole (under those names); they go once both new files are in place.
+    std::string data_kept, index_kept;
+    const bool old_kept = complete && keep_old_file(data_name, &data_kept) && keep_old_file(index_name, &index_kept);
+    const bool data_placed = old_kept && put_new_file_in_place(&data_file, true);
+    const bool placed = data_placed && put_new_file_in_place(&index_file, true);
+    if (placed) {
+      for (const std::string& name : {data_kept, index_kept})
+        if (!name.empty() && !remove_file(name.c_str()))
+          std::fprintf(stderr, "vornak-book: warning: the old %s cannot be removed: %s\n", name.c_str(),
+                       file_error_text());
+    } else {
+      restore_old_file(data_name, data_kept, data_placed);
+      restore_old_file(index_name, index_kept, false);
+      std::fprintf(stderr, "vornak-book: cannot write the book in %s: %s; the old book is left as it was\n",
+                   options_.out_dir.c_str(), file_error_text());
+      discard_new_file(&data_file);
+      discard_new_file(&index_file);
+    }
+    return placed;
   }
 
   const Totals& totals() const { return totals_; }
 
  private:
-  static bool write_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    FILE* f = open_file(name.c_str(), WRITE_BINARY);
-    if (f == nullptr) {
-      std::fprintf(stderr, "vornak-book: cannot write %s: %s\n", name.c_str(), std::strerror(errno));
-      return false;
+  // Gives the old file of that name a second name, name.old (or the first
+  // free name.old.N), in *kept; "" when there is no old file. False when it
+  // cannot be done.
+  bool keep_old_file(const std::string& name, std::string* kept) {
+    kept->clear();
+    if (!path_exists(name.c_str())) return true;
+    for (int n = 0; n < 100; ++n) {
+      const std::string backup = name + ".old" + (n == 0 ? "" : "." + std::to_string(n));
+      bool still_at_name = false;
+      const KeepResult result = keep_file_as(name.c_str(), backup.c_str(), &still_at_name);
+      if (result == KeepResult::backup_exists) continue;
+      if (result == KeepResult::failed) return false;
+      *kept = backup;
+      still_at_name_ = still_at_name;
+      return true;
     }
-    // an empty book has no data to pass (its data() may be null)
-    bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) std::fprintf(stderr, "vornak-book: cannot write %s\n", name.c_str());
-    return ok;
+    return false;
+  }
+
+  // After a failure: the old file back under its name alone (its second
+  // name gone; a new file put in its place taken out again).
+  void restore_old_file(const std::string& name, const std::string& kept, bool replaced) const {
+    if (kept.empty()) {
+      if (replaced) remove_file(name.c_str());
+    } else if (replaced || !still_at_name_) {
+      replace_file(kept.c_str(), name.c_str());
+    } else {
+      remove_file(kept.c_str());
+    }
+  }
+
+  // The bytes written to a new file beside name, flushed and closed (not yet renamed).
+  static bool write_whole(NewFile* file, const std::string& name, const std::vector<uint8_t>& bytes) {
+    return begin_new_file(file, name.c_str(), false) && write_new_file(file, bytes.data(), bytes.size()) &&
+           finish_new_file(file);
   }
 
   void skip(const std::string& file, size_t number, const std::string& why) {
@@ -325,14 +392,16 @@ class BookBuilder {
 
   Options options_;
   Totals totals_;
+  bool still_at_name_ = true;  // the old files kept stay under their names too (hard links)
   std::unordered_map<PositionKey, PositionStats, PositionKeyHash> positions_;
 };
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int run_book_builder(int argc, char** argv) {
   Options options;
-  if (!parse_options(argc, argv, &options)) return 2;
+  const Parsed parsed = parse_options(argc, argv, &options);
+  if (parsed != Parsed::build) return parsed == Parsed::done ? 0 : 2;
 
   init_position_tables();
   if (!init_ray_tables()) {
@@ -346,13 +415,18 @@ int main(int argc, char** argv) {
   for (const std::string& file : options.inputs) {
     std::string text;
     if (!read_file(file, &text)) {
-      std::fprintf(stderr, "vornak-book: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+      std::fprintf(stderr, "vornak-book: cannot read %s: %s; the book is left as it was\n", file.c_str(),
+                   std::strerror(errno));
+      free_ray_tables();
       return 1;
     }
     builder.add_games(file, text);
   }
   size_t written = 0, dropped = 0;
-  if (!builder.write(&written, &dropped)) return 1;
+  if (!builder.write(&written, &dropped)) {
+    free_ray_tables();
+    return 1;
+  }
   const Totals& t = builder.totals();
   std::printf(
       "vornak-book: %zu games read, %zu skipped (%zu without a result), %zu positions written, "
@@ -361,3 +435,7 @@ int main(int argc, char** argv) {
   free_ray_tables();
   return 0;
 }
+
+#ifndef VORNAK_BOOK_BUILDER_NO_MAIN
+int main(int argc, char** argv) { return run_book_builder(argc, argv); }
+#endif

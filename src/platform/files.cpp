@@ -63,13 +63,14 @@ bool begin_new_file(NewFile* file, const char* target, bool text) {
   std::snprintf(file->target, sizeof file->target, "%s", target);
   for (int n = 0; n < 100; ++n) {
     std::snprintf(file->temporary, sizeof file->temporary, "%s.new-%d-%d", target, _getpid(), n);
-    if (!step_allowed(FileStep::create, target)) return false;
+    if (!step_allowed(FileStep::create, target)) break;
     file->descriptor = _open(file->temporary, _O_CREAT | _O_EXCL | _O_WRONLY | (text ? _O_TEXT : _O_BINARY),
                              _S_IREAD | _S_IWRITE);
     if (file->descriptor >= 0) return true;
     if (errno != EEXIST) break;
   }
   note_error_number(errno);
+  file->temporary[0] = '\0';
   return false;
 }
 
@@ -235,7 +236,7 @@ bool begin_new_file(NewFile* file, const char* target, bool text) {
   std::snprintf(file->target, sizeof file->target, "%s", target);
   for (int n = 0; n < 100; ++n) {
     std::snprintf(file->temporary, sizeof file->temporary, "%s.new-%d-%d", target, static_cast<int>(getpid()), n);
-    if (!step_allowed(FileStep::create, target)) return false;
+    if (!step_allowed(FileStep::create, target)) break;
     file->descriptor = open(file->temporary, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (file->descriptor >= 0) return true;
     if (errno != EEXIST) break;

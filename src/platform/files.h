@@ -28,8 +28,8 @@ const char* file_error_text();
 struct NewFile {
   int descriptor = -1;
   bool failed = false;            // a write or the flush failed: it is never put in place
-  char temporary[PATH_SIZE + 32];  // target + ".new-<process>-<n>"
-  char target[PATH_SIZE];
+  char temporary[PATH_SIZE + 32] = "";  // target + ".new-<process>-<n>"; "" when there is none
+  char target[PATH_SIZE] = "";
 };
 // Creates the temporary file beside target (a name no other file has; text:
 // the system's line ends, as WRITE_TEXT); false when it cannot be created.

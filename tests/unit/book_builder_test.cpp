@@ -226,7 +226,6 @@ TEST(BookBuilder, OptionsLimitPliesGamesAndSetTheDefaultRating) {
       {"-p 1", "2 positions"},           // 1.e4 and 1.d4
       {"--plies 3", "6 positions"},      // three plies of each opening
       {"-m 2", "3 positions"},           // only what games one and two share
-      {"--min-games 3", "0 positions"},  // nothing was played three times
   };
   for (const Case& c : cases) {
     BuildRun r = build(KNOWN_GAMES, c.options);
@@ -234,6 +233,13 @@ TEST(BookBuilder, OptionsLimitPliesGamesAndSetTheDefaultRating) {
     EXPECT_NE(r.out.find(std::string(c.positions) + " written"), std::string::npos)
         << c.options << ": " << r.out;
   }
+  // nothing was played three times: no book is written, and the run fails
+  BuildRun none = build(KNOWN_GAMES, "--min-games 3");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.err.find("vornak-book: no position to write; the book in out is left as it was\n"),
+            std::string::npos)
+      << none.err;
+  EXPECT_FALSE(std::filesystem::exists(none.dir));
 
   BuildRun r = build(KNOWN_GAMES, "-r 1800");
   ASSERT_EQ(r.status, 0) << r.err;
