@@ -13,12 +13,15 @@
 #include "search/root.h"
 #include "search/search.h"
 #include "search/threads.h"
+#include "search/time_control.h"
 #include "engine/config.h"
 
 uint8_t ponder_enabled;
 int multipv_lines = 1;
 
 namespace {
+
+constexpr int MAX_MOVE_OVERHEAD_MS = 5000;
 
 bool same_ignoring_case(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
@@ -62,6 +65,9 @@ void apply_lines(int lines) { multipv_lines = lines; }
 int threads_value() { return search_threads(); }
 void apply_threads(int count) { set_search_threads(count); }
 
+int overhead_value() { return move_overhead_ms; }
+void apply_overhead(int ms) { move_overhead_ms = ms; }
+
 int no_value() { return 0; }
 void clear_hash(int) { clear_hash_tables(); }
 
@@ -78,6 +84,9 @@ const Setting SETTINGS[] = {
     {"MultiPV", SETTING_SPIN, 1, MAX_LINES, nullptr, lines_value, apply_lines, false},
     // the search threads, the main one included; xboard's cores sets them
     {"Threads", SETTING_SPIN, 1, MAX_SEARCH_THREADS, nullptr, threads_value, apply_threads, true},
+    // milliseconds kept back from every move's time for the interface and
+    // the way to it, beside the engine's own margin and the measured lag
+    {"Move Overhead", SETTING_SPIN, 0, MAX_MOVE_OVERHEAD_MS, nullptr, overhead_value, apply_overhead, false},
 };
 const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
 

@@ -13,6 +13,7 @@
 #include "search/search.h"
 
 TimeControl time_control;
+int32_t move_overhead_ms = 0;
 
 int32_t target_time;
 int32_t extra_time;
@@ -170,7 +171,7 @@ void plan_in_ms(int side) {
   }
   t += increment * INCREMENT_SHARE / 5;
   // the interface charges its lag on every move: the plan is what it charges
-  t = std::max(t - time_control.lag_ms, t / 4);
+  t = std::max(t - time_control.lag_ms - move_overhead_ms, t / 4);
   const int64_t hard = hard_limit_ms(side);
   target_ms = std::min(t, hard);
   const bool last_of_period = EngineMode == 5 && moves_to_go[side] == 1;  // no reserve, as in seconds
@@ -194,7 +195,9 @@ void allocate_time(int side) {
     if (!background_search) side_to_move = static_cast<uint8_t>(side);
     if (clock_in_use) {
       if (moves_to_go[side] < 1) moves_to_go[side] = 1;
-      const int32_t m = planning_seconds(clock_seconds[side]);
+      // the whole-second plan shares out the clock less the overhead
+      const int32_t m = planning_seconds(
+          move_overhead_ms > 0 ? clamped_seconds((clock_ms_of(side) - move_overhead_ms) / 1000) : clock_seconds[side]);
       const int32_t o = planning_seconds(clock_seconds[side ^ 1]);
       bool spare = false;
       switch (EngineMode) {
@@ -282,9 +285,10 @@ int64_t hard_limit_ms(int side) {
   if (analyze_mode || !clock_in_use) return -1;
   const int64_t lag = 2 * time_control.lag_ms;
   if (fixed_move_ms > 0) {
-    // movetime: the time less a hundredth for the reply and the lag
+    // movetime: the time less a hundredth for the reply, the lag and the overhead
     const int64_t ms = fixed_move_ms;
-    return std::max<int64_t>(ms - std::clamp(ms / 100, FIXED_MARGIN_MIN_MS, FIXED_MARGIN_MAX_MS) - lag, 0);
+    return std::max<int64_t>(
+        ms - std::clamp(ms / 100, FIXED_MARGIN_MIN_MS, FIXED_MARGIN_MAX_MS) - lag - move_overhead_ms, 0);
   }
   const int64_t clock_ms = fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
                                                   : std::clamp<int64_t>(clock_ms_of(side), -MS_LIMIT, MS_LIMIT);
@@ -300,7 +304,7 @@ int64_t hard_limit_ms(int side) {
       kept = std::min(SUDDEN_DEATH_LATER_MOVES * later_move, std::max<int64_t>(clock_ms, 0) / 2);
     }
   }
-  const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS) + lag;
+  const int64_t margin = std::clamp(clock_ms / 20, MARGIN_MIN_MS, MARGIN_MAX_MS) + lag + move_overhead_ms;
   return std::max<int64_t>(clock_ms - margin - kept, 0);
 }
 

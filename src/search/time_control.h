@@ -60,6 +60,10 @@ inline int16_t& depth_limit = time_control.depth_limit;
 inline int32_t& fixed_move_ms = time_control.fixed_move_ms;
 inline uint64_t& node_limit = time_control.node_limit;
 
+// --- a setting (Move Overhead): kept across games and resets ---
+extern int32_t move_overhead_ms;  // milliseconds the interface and the way to it take per move, 0 to 5000;
+                                  // kept back from every time planned, beside the margin and the lag
+
 // --- the plan of the current think ---
 extern int32_t target_time;     // seconds planned for this move (the whole-second plan)
 extern int32_t extra_time;      // reserve that may be added to the target

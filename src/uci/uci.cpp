@@ -524,10 +524,12 @@ engine::SearchLimits read_go(const char* arguments) {
     else if (!std::strcmp(word, "movestogo")) limits.moves_to_go = static_cast<int>(number_after(&cursor));
     // movetime 0 (or less) still asks for a move now: the shortest search
     else if (!std::strcmp(word, "movetime")) limits.move_time_ms = std::max<int64_t>(time_after(&cursor), 1);
-    else if (!std::strcmp(word, "depth")) limits.depth = static_cast<int>(number_after(&cursor));
+    // depth 0 and nodes 0 (or less, or no number) ask for the shortest
+    // search, one iteration, not for none: the search always ends
+    else if (!std::strcmp(word, "depth")) limits.depth = static_cast<int>(std::clamp<int64_t>(number_after(&cursor), 1, MAX_PLY));
     else if (!std::strcmp(word, "nodes")) {
       const int64_t nodes = number_after(&cursor);
-      limits.nodes = nodes > 0 ? static_cast<uint64_t>(nodes) : 0;
+      limits.nodes = nodes > 0 ? static_cast<uint64_t>(nodes) : 1;
     } else if (!std::strcmp(word, "infinite")) limits.infinite = true;
     else if (!std::strcmp(word, "ponder")) limits.ponder = true;
     else if (!std::strcmp(word, "mate")) limits.mate_moves = static_cast<int>(number_after(&cursor));
@@ -543,7 +545,24 @@ engine::SearchLimits read_go(const char* arguments) {
         if (limits.chosen_count < MAX_CHOSEN_MOVES) limits.chosen[limits.chosen_count++] = code;
         before = cursor;
       }
+    } else {
+      // a number after it is its value, ignored with it
+      const char* after = cursor;
+      char value[WORD_SIZE];
+      if (next_word(&after, value, sizeof value) && std::strspn(value, "-0123456789") == std::strlen(value)) {
+        cursor = after;
+        send("info string go: unknown word %s %s is ignored", word, value);
+      } else {
+        send("info string go: unknown word %s is ignored", word);
+      }
     }
+  }
+  // one clock given, the mover's missing: the given one stands for both
+  const int mover = side_to_move, other = side_to_move ^ 1;
+  if (limits.time_ms[mover] < 0 && limits.time_ms[other] >= 0 && limits.move_time_ms == 0) {
+    send("info string go without %s: %s's clock stands for it", mover == WHITE ? "wtime" : "btime",
+         other == WHITE ? "White" : "Black");
+    limits.time_ms[mover] = limits.time_ms[other];
   }
   // the position stays as the interface set it: a second go searches it again
   limits.keep_position = true;

@@ -27,6 +27,7 @@ const char FEATURES[] =
     "feature option=\"Ponder -check 1\"\n"
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"MultiPV -spin 1 1 64\"\n"
+    "feature option=\"Move Overhead -spin 0 0 5000\"\n"
     "feature done=1";
 
 // The feature lines up to done=1, joined by line feeds.

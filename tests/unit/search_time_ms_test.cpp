@@ -296,5 +296,59 @@ TEST_F(MillisecondTime, APonderHitStartsTheMillisecondPlanAfresh) {
   EXPECT_FALSE(time_is_up());
 }
 
+TEST_F(MillisecondTime, TheMoveOverheadIsKeptBackFromEveryPlan) {
+  struct Case {
+    const char* what;
+    uint8_t mode;
+    int64_t clock, increment;
+    int16_t to_go;
+    int32_t fixed_ms, fixed_seconds;
+    int64_t hard_without, hard_with;  // the hard limit with Move Overhead 0 and 300
+  };
+  const Case cases[] = {
+      {"movetime 1000", 2, 0, 0, 0, 1000, 1, 990, 690},
+      {"movetime 200", 2, 0, 0, 0, 200, 1, 195, 0},
+      {"xboard st 3", 2, 0, 0, 0, 0, 3, 3000 - 150, 3000 - 150 - 300},
+      {"5 s + 50 ms", 1, 5000, 50, 0, 0, 0, 5000 - 250 - 1500, 5000 - 250 - 1500 - 300},
+      {"40 moves in 5 minutes", 5, 300000, 0, 40, 0, 0, 300000 - 1000 - 39 * 200, 300000 - 1000 - 39 * 200 - 300},
+  };
+  game_phase = 2;
+  for (const Case& c : cases) {
+    for (const int32_t overhead : {0, 300}) {
+      time_control = TimeControl{};
+      clocks(c.mode, c.clock, c.clock, c.increment, c.to_go);
+      fixed_move_ms = c.fixed_ms;
+      fixed_move_seconds = c.fixed_seconds;
+      move_overhead_ms = overhead;
+      allocate_time(WHITE);
+      EXPECT_EQ(hard_limit_ms(WHITE), overhead == 0 ? c.hard_without : c.hard_with) << c.what;
+      if (ms_plan) {
+        EXPECT_LE(max_ms, hard_limit_ms(WHITE)) << c.what;
+      }
+    }
+  }
+  // the plans themselves: the millisecond plan's share less the overhead (a
+  // quarter of it at least), the whole-second plan's clock less the overhead
+  time_control = TimeControl{};
+  clocks(1, 15000, 15000, 3000);
+  move_overhead_ms = 1000;
+  allocate_time(WHITE);
+  EXPECT_EQ(target_ms, 3000 - 1000);
+  clocks(1, 3000, 3000, 0);
+  move_overhead_ms = 2000;  // go wtime 3000 btime 3000 with Move Overhead 2000: no time beyond the first iteration
+  allocate_time(WHITE);
+  EXPECT_EQ(hard_limit_ms(WHITE), 0);
+  EXPECT_EQ(target_ms, 0);
+  clocks(5, 62000, 62000, 0, 2);
+  move_overhead_ms = 0;
+  allocate_time(WHITE);
+  const int32_t whole_seconds = target_time;
+  move_overhead_ms = 4000;  // 58 s shared by the two moves to go
+  allocate_time(WHITE);
+  EXPECT_EQ(whole_seconds, 31);
+  EXPECT_EQ(target_time, 29);
+  move_overhead_ms = 0;
+}
+
 }  // namespace
 }  // namespace search_test

@@ -162,7 +162,8 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
   EXPECT_EQ(options, (std::vector<std::string>{"Hash -spin 8 0 128", "OwnBook -check 0",
                                                "Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3",
                                                "High Selectivity -combo OFF /// ON /// *MAX", "Log File -check 0",
-                                               "Ponder -check 1", "Clear Hash -button", "MultiPV -spin 1 1 64"}));
+                                               "Ponder -check 1", "Clear Hash -button", "MultiPV -spin 1 1 64",
+                                               "Move Overhead -spin 0 0 5000"}));
   // each name is found again, as the interface's option command gives it
   for (const std::string& option : options) {
     const std::string name = option.substr(0, option.find(" -"));

@@ -1,5 +1,6 @@
-// The UCI commands testers use to look at the engine without a search: go
-// perft, d and eval; none of them changes the game or the tables.
+// What engine testers' tools send over UCI: go perft, d and eval, which look
+// at the engine without a search and change neither the game nor the
+// tables; the partial and odd go lines of a compliance check; Move Overhead.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,7 +10,7 @@
 
 namespace {
 
-class UciInspect : public UciSession {
+class UciTesters : public UciSession {
  protected:
   // The lines after the last seen so far, up to and with the first that
   // starts with prefix.
@@ -29,7 +30,7 @@ class UciInspect : public UciSession {
   }
 };
 
-TEST_F(UciInspect, GoPerftCountsPerRootMoveAndSendsNoBestMove) {
+TEST_F(UciTesters, GoPerftCountsPerRootMoveAndSendsNoBestMove) {
   struct Case {
     const char* position;
     int depth;
@@ -69,7 +70,7 @@ TEST_F(UciInspect, GoPerftCountsPerRootMoveAndSendsNoBestMove) {
   EXPECT_TRUE(read_until("info string no perft").has_value());
 }
 
-TEST_F(UciInspect, DShowsTheBoardItsFenKeyAndSide) {
+TEST_F(UciTesters, DShowsTheBoardItsFenKeyAndSide) {
   engine_.send("position startpos moves e2e4 c7c5");
   engine_.send("d");
   const std::vector<std::string> lines = lines_until("Key: ");
@@ -87,7 +88,7 @@ TEST_F(UciInspect, DShowsTheBoardItsFenKeyAndSide) {
   EXPECT_EQ(seen_with("Fen: rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 1 4"), 1);
 }
 
-TEST_F(UciInspect, EvalGivesTheTermsAndATotalFromWhitesView) {
+TEST_F(UciTesters, EvalGivesTheTermsAndATotalFromWhitesView) {
   // a queen more for White, then the same for Black with Black to move
   // (the mirrored position): the totals are opposite, each from White's view
   const char* const positions[] = {"rnb1kbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1",
@@ -106,7 +107,7 @@ TEST_F(UciInspect, EvalGivesTheTermsAndATotalFromWhitesView) {
   EXPECT_LT(totals[1], -800);
 }
 
-TEST_F(UciInspect, NoneChangesTheNextSearch) {
+TEST_F(UciTesters, NoneChangesTheNextSearch) {
   // the same search three times from the position set up afresh (the tables
   // emptied), the last after the looks: the same nodes and the same move
   const std::string set_up =
@@ -125,6 +126,60 @@ TEST_F(UciInspect, NoneChangesTheNextSearch) {
   EXPECT_FALSE(signatures[0].empty());
   EXPECT_EQ(signatures[0], signatures[1]);
   EXPECT_EQ(signatures[0], signatures[2]);
+}
+
+TEST_F(UciTesters, PartialAndOddGoLinesGetAMove) {
+  struct Case {
+    const char* go;
+    const char* said;  // an info string it brings, "" none
+  };
+  const Case cases[] = {
+      {"go wtime 100", ""},
+      {"go btime 100", ""},
+      {"go movestogo 1 wtime 500", ""},
+      {"go depth 0", ""},
+      {"go nodes 0", ""},
+      {"go depth", ""},
+      {"go movetime 0", ""},
+      {"go wtime 200 btime 200 frobnicate 7", "info string go: unknown word frobnicate 7 is ignored"},
+      {"go wtime 200 zap btime 200", "info string go: unknown word zap is ignored"},
+  };
+  for (const char* position : {"startpos", "startpos moves e2e4"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(position) + ": " + c.go);
+      seen_.clear();
+      engine_.send(std::string("position ") + position);
+      engine_.send(c.go);
+      const std::string move = best_move();
+      EXPECT_EQ(move.size(), 4u) << move;
+      if (c.said[0] != '\0') {
+        EXPECT_EQ(seen_with(c.said), 1);
+      }
+      // White's clock alone stands for Black's when Black is to move
+      const std::string go = c.go;
+      const bool white_clock_alone = go.find("wtime") != std::string::npos && go.find("btime") == std::string::npos;
+      const bool black_to_move = std::string(position).find("e2e4") != std::string::npos;
+      EXPECT_EQ(seen_with("info string go without btime: White's clock stands for it"),
+                white_clock_alone && black_to_move ? 1 : 0);
+    }
+  }
+}
+
+TEST_F(UciTesters, MoveOverheadIsASpinOfBothProtocolsAndKeepsTheClockBack) {
+  engine_.send("uci");
+  EXPECT_TRUE(read_until("option name Move Overhead type spin default 0 min 0 max 5000").has_value());
+  for (const char* value : {"-1", "5001", "lots"}) {
+    engine_.send(std::string("setoption name Move Overhead value ") + value);
+    EXPECT_TRUE(read_until(std::string("info string bad value for Move Overhead: ") + value).has_value());
+  }
+  // with 2000 of a clock of 3000 kept back the engine still moves (the
+  // limits themselves are the time control's unit tests)
+  engine_.send("setoption name Move Overhead value 2000");
+  engine_.send("position startpos");
+  engine_.send("go wtime 3000 btime 3000");
+  EXPECT_EQ(best_move().size(), 4u);
+  engine_.send("uci");
+  EXPECT_TRUE(read_until("option name Move Overhead type spin default 2000 min 0 max 5000").has_value());
 }
 
 }  // namespace
