@@ -399,14 +399,12 @@ int main(int argc, char** argv) {
     PlannedGame g;
     g.file = options.files[f];
     int number = 0;
-    int in_file = 0;
     while (reader.next(&g.pgn)) {
       g.number = ++number;
       std::string why;
       if (plan_game(&g, options, &why)) {
         for (const AnnotatedMove& m : g.annotated.moves) g.coordinates.push_back(m.coordinate);
         games.push_back(g);
-        ++in_file;
       } else {
         std::fprintf(stderr, "%s: %s: %s: the game is left out\n", PROGRAM, game_label(g).c_str(), why.c_str());
       }
