@@ -92,6 +92,15 @@ int read_options(int argc, char** argv, Options* o) {
       o->files.push_back(a);
       continue;
     }
+    bool bad = false;
+    if (read_search_option(PROGRAM, argc, argv, &i, &o->limits, &o->engine, &bad)) {
+      if (bad) return 2;
+      continue;
+    }
+    if (a != "-o" && a != "--output" && a != "--html" && a != "--side" && a != "--from") {
+      std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, a.c_str(), USAGE);
+      return 2;
+    }
     if (i + 1 >= argc) {
       std::fprintf(stderr, "%s: %s needs a value\n%s", PROGRAM, a.c_str(), USAGE);
       return 2;
@@ -114,37 +123,12 @@ int read_options(int argc, char** argv, Options* o) {
       }
       continue;
     }
-    struct NumberOption {
-      const char* name;
-      int64_t min, max;
-    };
-    static const NumberOption NUMBERS[] = {{"--time", 1, 86400000},      {"--depth", 1, MAX_PLY - 1},
-                                           {"--nodes", 1, INT64_MAX / 2}, {"--threads", 1, MAX_SEARCH_THREADS},
-                                           {"--hash", 0, MAX_HASH_MEGABYTES}, {"--from", 1, 10000}};
-    const NumberOption* option = nullptr;
-    for (const NumberOption& n : NUMBERS)
-      if (a == n.name) option = &n;
-    if (option == nullptr) {
-      std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, a.c_str(), USAGE);
-      return 2;
-    }
     int64_t value = 0;
-    if (!read_number(value_text, option->min, option->max, &value)) {
-      std::fprintf(stderr, "%s: %s needs a number from %lld to %lld\n", PROGRAM, a.c_str(),
-                   static_cast<long long>(option->min), static_cast<long long>(option->max));
+    if (!read_number(value_text, 1, 10000, &value)) {
+      std::fprintf(stderr, "%s: --from needs a move number from 1 to 10000\n", PROGRAM);
       return 2;
     }
-    if (a == "--time" || a == "--depth" || a == "--nodes") {
-      o->limits.move_time_ms = 0;
-      o->limits.depth = 0;
-      o->limits.nodes = 0;
-    }
-    if (a == "--time") o->limits.move_time_ms = value;
-    if (a == "--depth") o->limits.depth = static_cast<int>(value);
-    if (a == "--nodes") o->limits.nodes = static_cast<uint64_t>(value);
-    if (a == "--threads") o->engine.threads = static_cast<int>(value);
-    if (a == "--hash") o->engine.hash_mb = static_cast<int>(value);
-    if (a == "--from") o->from_move = static_cast<int>(value);
+    o->from_move = static_cast<int>(value);
   }
   if (o->files.empty()) {
     std::fprintf(stderr, "%s: no games named\n%s", PROGRAM, USAGE);
@@ -345,6 +329,7 @@ GameCounts annotate_game(PlannedGame* g, const Options& options) {
   for (size_t p = 0; p <= plies; ++p) {
     if (g->search[p]) {
       const int side = side_to_move;
+      show_progress(p + 1, plies + 1);
       const SearchOutcome outcome = search_position(options.limits);
       progress.searched++;
       counts.searched++;

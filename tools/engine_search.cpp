@@ -8,6 +8,7 @@
 #include "engine/config.h"
 #include "board/notation.h"
 #include "engine/move_names.h"
+#include "tool_io.h"
 #include "platform/platform.h"
 #include "search/front_end.h"
 #include "search/search.h"
@@ -80,6 +81,41 @@ int mate_moves(int score) {
   if (score > MATE_BOUND) return (MATE_SCORE - score + 1) / 2;
   if (score < -MATE_BOUND) return -((MATE_SCORE + score) / 2);
   return 0;
+}
+
+bool read_search_option(const char* program, int argc, char** argv, int* i, engine::SearchLimits* limits,
+                        EngineChoices* choices, bool* bad) {
+  struct NumberOption {
+    const char* name;
+    int64_t min, max;
+  };
+  static const NumberOption OPTIONS[] = {{"--time", 1, 86400000},        {"--depth", 1, MAX_PLY - 1},
+                                         {"--nodes", 1, INT64_MAX / 2},   {"--threads", 1, MAX_SEARCH_THREADS},
+                                         {"--hash", 0, MAX_HASH_MEGABYTES}};
+  const std::string name = argv[*i];
+  const NumberOption* option = nullptr;
+  for (const NumberOption& o : OPTIONS)
+    if (name == o.name) option = &o;
+  if (option == nullptr) return false;
+  int64_t value = 0;
+  if (*i + 1 >= argc || !read_number(argv[*i + 1], option->min, option->max, &value)) {
+    std::fprintf(stderr, "%s: %s needs a number from %lld to %lld\n", program, name.c_str(),
+                 static_cast<long long>(option->min), static_cast<long long>(option->max));
+    *bad = true;
+    return true;
+  }
+  ++*i;
+  if (name == "--time" || name == "--depth" || name == "--nodes") {
+    limits->move_time_ms = 0;
+    limits->depth = 0;
+    limits->nodes = 0;
+  }
+  if (name == "--time") limits->move_time_ms = value;
+  if (name == "--depth") limits->depth = static_cast<int>(value);
+  if (name == "--nodes") limits->nodes = static_cast<uint64_t>(value);
+  if (name == "--threads") choices->threads = static_cast<int>(value);
+  if (name == "--hash") choices->hash_mb = static_cast<int>(value);
+  return true;
 }
 
 bool start_engine(const char* program, const EngineChoices& choices) {

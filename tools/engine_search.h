@@ -39,6 +39,13 @@ struct SearchOutcome {
   std::vector<BestMoveChange> changes;  // each new best move as it came, the first included
 };
 
+// The search options both tools take: --time MS, --depth D, --nodes N (the
+// last one given counts), --threads N and --hash MB. argv[*i] is the option:
+// true when it is one of them, with its value read and *i moved past it;
+// false when it is not. *bad is set, after a message, when its value is
+// missing or out of range.
+bool read_search_option(const char* program, int argc, char** argv, int* i, engine::SearchLimits* limits,
+                        EngineChoices* choices, bool* bad);
 // Starts the engine for program (its name in messages): the settings of
 // vornak.ini, no book, no log, no pondering, then the choices. Messages the
 // user should see go to standard error. False when it cannot start.

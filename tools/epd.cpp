@@ -73,37 +73,12 @@ int read_options(int argc, char** argv, Options* o) {
       o->files.push_back(a);
       continue;
     }
-    struct NumberOption {
-      const char* name;
-      int64_t min, max;
-    };
-    static const NumberOption NUMBERS[] = {{"--time", 1, 86400000},        {"--depth", 1, MAX_PLY - 1},
-                                           {"--nodes", 1, INT64_MAX / 2},   {"--threads", 1, MAX_SEARCH_THREADS},
-                                           {"--hash", 0, MAX_HASH_MEGABYTES}};
-    const NumberOption* option = nullptr;
-    for (const NumberOption& n : NUMBERS)
-      if (a == n.name) option = &n;
-    if (option == nullptr) {
+    bool bad = false;
+    if (!read_search_option(PROGRAM, argc, argv, &i, &o->limits, &o->engine, &bad)) {
       std::fprintf(stderr, "%s: unknown option %s\n%s", PROGRAM, a.c_str(), USAGE);
       return 2;
     }
-    int64_t value = 0;
-    if (i + 1 >= argc || !read_number(argv[i + 1], option->min, option->max, &value)) {
-      std::fprintf(stderr, "%s: %s needs a number from %lld to %lld\n", PROGRAM, a.c_str(),
-                   static_cast<long long>(option->min), static_cast<long long>(option->max));
-      return 2;
-    }
-    ++i;
-    if (a == "--time" || a == "--depth" || a == "--nodes") {
-      o->limits.move_time_ms = 0;
-      o->limits.depth = 0;
-      o->limits.nodes = 0;
-    }
-    if (a == "--time") o->limits.move_time_ms = value;
-    if (a == "--depth") o->limits.depth = static_cast<int>(value);
-    if (a == "--nodes") o->limits.nodes = static_cast<uint64_t>(value);
-    if (a == "--threads") o->engine.threads = static_cast<int>(value);
-    if (a == "--hash") o->engine.hash_mb = static_cast<int>(value);
+    if (bad) return 2;
   }
   if (o->files.empty()) {
     std::fprintf(stderr, "%s: no suite named\n%s", PROGRAM, USAGE);

@@ -1,5 +1,5 @@
-"""What the analysis tools' tests share: checks counted and printed, a scratch
-folder with a home of its own (the engine's per-user settings stay out of the
+"""What the analysis tools' tests share: checks counted and printed (the wine
+tests' Checks), a scratch folder with a home of its own (the engine's per-user settings stay out of the
 user's), and the programs run in it."""
 
 import os
@@ -8,7 +8,9 @@ import subprocess
 import sys
 import tempfile
 
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "wine"))
+
+from winetest import Checks, skip  # noqa: E402,F401  (counted checks, status 77 for a skip)
 
 MINIATURE = """[Event "Miniature"]
 [Site "Club"]
@@ -36,31 +38,6 @@ QUIET = """[Event "Quiet"]
 
 1. d4 d5 2. c4 e6 3. Nc3 Nf6 4. Bg5 Be7 1/2-1/2
 """
-
-
-class Checks:
-    """Counts failed checks and prints each; the status for sys.exit."""
-
-    def __init__(self):
-        self.passed = 0
-        self.failed = 0
-
-    def check(self, condition, description, detail=""):
-        if condition:
-            self.passed += 1
-        else:
-            self.failed += 1
-            print("FAILED: " + description + ("\n  " + str(detail)[-3000:] if detail else ""))
-        return condition
-
-    def status(self):
-        print("%d passed, %d failed" % (self.passed, self.failed))
-        return 1 if self.failed else 0
-
-
-def skip(reason):
-    print("skipped: " + reason)
-    sys.exit(SKIPPED)
 
 
 class Scratch:
