@@ -376,6 +376,9 @@ int main(int argc, char** argv) {
   for (size_t f = 0; f < options.files.size(); ++f)
     if (!read_input_file(PROGRAM, options.files[f], &texts[f])) return 1;
   if (!start_engine(PROGRAM, options.engine)) return 1;
+  if (options.book && (book_index_file == nullptr || book_index_entries == 0))
+    std::fprintf(stderr, "%s: --book: no opening book found (book.dat and book.ind, where vornak finds them): "
+                 "every move is annotated\n", PROGRAM);
 
   // every game read and checked first, so that the progress knows the work
   std::vector<PlannedGame> games;

@@ -25,7 +25,8 @@ def games_of(pgn):
 
 
 def movetext(game):
-    return "\n".join(line for line in game.splitlines() if not line.startswith("["))
+    """The game's movetext on one line: the checks need not know where lines wrap."""
+    return " ".join(" ".join(line for line in game.splitlines() if not line.startswith("[")).split())
 
 
 def read_by_chessjs(annotate):
@@ -86,8 +87,21 @@ def main():
 
         # Black's moves from move 3 on: 3...Nf6 alone
         black = s.run([annotate, "--depth", "3", "--side", "black", "--from", "3", s.file("mini.pgn", toolcheck.MINIATURE)])
-        checks.check(len(EVAL.findall(black.stdout)) == 1 and "Nf6 $4 { [%eval #1] Blunder." in black.stdout,
+        checks.check(len(EVAL.findall(black.stdout)) == 1 and "Nf6 $4 { [%eval #1] Blunder." in movetext(black.stdout),
                      "--side black --from 3 annotates 3...Nf6 alone", black.stdout + black.stderr)
+
+        # --book: the opening moves of the book are left as they are, with the
+        # book files in the working folder, where the engine finds them first
+        book = s.run([annotate, "--depth", "3", "--book", "mini.pgn"])
+        checks.check("no opening book found" in book.stderr and len(EVAL.findall(book.stdout)) == 6,
+                     "--book without a book says so and annotates every move", book.stderr)
+        root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+        for name in ("book.dat", "book.ind"):
+            shutil.copy(os.path.join(root, name), s.file(name))
+        book = s.run([annotate, "--depth", "3", "--book", "mini.pgn"])
+        checks.check("1. e4 { A good start [%clk 0:05:00] } 1... e5 2. Bc4 " in movetext(book.stdout)
+                     and "Nf6 $4 { [%eval #1]" in movetext(book.stdout),
+                     "--book leaves the book's first moves alone and annotates the rest", book.stdout + book.stderr)
 
         # files that cannot be used: a clear message and status 1
         s.file("empty.pgn", "")
