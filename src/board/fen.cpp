@@ -185,6 +185,22 @@ bool set_position_from_fen(const char* fen, const char** error) {
   return true;
 }
 
+std::string castling_field() {
+  std::string rights;
+  for (int colour = 0; colour < 2; colour++)
+    for (const int wing : {CASTLE_KING_SIDE, CASTLE_QUEEN_SIDE}) {
+      if (!castling_right(colour, wing)) continue;
+      const int rook = castling_rook_square[colour][wing], king = castling_king_square[colour];
+      if (piece_board[rook] != ROOK || color_board[rook] != colour || piece_board[king] != KING ||
+          color_board[king] != colour)
+        continue;
+      char letter = chess960 ? static_cast<char>('A' + file_of(rook)) : (wing == CASTLE_KING_SIDE ? 'K' : 'Q');
+      if (colour == BLACK) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
+      rights += letter;
+    }
+  return rights.empty() ? "-" : rights;
+}
+
 std::string position_fen() {
   std::string fen;
   for (int rank = 7; rank >= 0; rank--) {
@@ -204,17 +220,7 @@ std::string position_fen() {
     if (rank > 0) fen += '/';
   }
   fen += side_to_move == WHITE ? " w " : " b ";
-  const size_t rights_at = fen.size();
-  for (int colour = 0; colour < 2; colour++)
-    for (const int wing : {CASTLE_KING_SIDE, CASTLE_QUEEN_SIDE}) {
-      if (!castling_right(colour, wing)) continue;
-      const int rook = castling_rook_square[colour][wing];
-      if (piece_board[rook] != ROOK || piece_board[castling_king_square[colour]] != KING) continue;
-      char letter = chess960 ? static_cast<char>('A' + file_of(rook)) : (wing == CASTLE_KING_SIDE ? 'K' : 'Q');
-      if (colour == BLACK) letter = static_cast<char>(std::tolower(static_cast<unsigned char>(letter)));
-      fen += letter;
-    }
-  if (fen.size() == rights_at) fen += '-';
+  fen += castling_field();
   fen += ' ';
   if (ep_square != NO_SQUARE) {
     fen += static_cast<char>('a' + file_of(ep_square));

@@ -11,6 +11,11 @@
 // returned and, when error is not null, it points at a one-line reason.
 bool set_position_from_fen(const char* fen, const char** error = nullptr);
 
+// The castling rights still open as a FEN writes them: Shredder-FEN's file
+// letters with Chess960 on ("HAha", "Gb"), KQkq otherwise; "-" for none.
+// A right is open while its king and rook stand unmoved where they began.
+std::string castling_field();
 // The position as a FEN: the castling rights in Shredder-FEN (file letters)
-// with Chess960 on, as KQkq otherwise.
+// with Chess960 on, as KQkq otherwise. The full-move number counts from the
+// position the game was set up from as move 1 (a FEN's own is not kept).
 std::string position_fen();

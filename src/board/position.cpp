@@ -86,6 +86,27 @@ void set_standard_castling_squares() {
   }
 }
 
+void set_chess960(bool on) {
+  if (chess960 == on) return;
+  chess960 = on;
+  for (int colour = 0; colour < 2; colour++) {
+    const int king = king_home[colour];
+    for (int wing = 0; wing < 2; wing++) {
+      const int corner = wing == CASTLE_KING_SIDE ? king + 3 : king - 4;
+      uint8_t& rook = castling_rook_square[colour][wing];
+      if (on) {
+        // a right already gone leaves its wing, as a Chess960 FEN would
+        if (!castling_right(colour, wing)) rook = NO_SQUARE;
+      } else if (rook != corner || castling_king_square[colour] != king) {
+        // the standard rules know only the corner rooks and the e-file king
+        rook = static_cast<uint8_t>(corner);
+        moved_count[corner]++;
+      }
+    }
+    if (!on) castling_king_square[colour] = static_cast<uint8_t>(king);
+  }
+}
+
 void set_initial_boards() {
   for (int square = 0; square < 64; square++) {
     piece_board[square] = NO_PIECE;

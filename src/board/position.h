@@ -84,6 +84,10 @@ void init_position_tables();
 void reset_board();
 // The castling squares of the standard game (e1, a1, h1; e8, a8, h8).
 void set_standard_castling_squares();
+// Switches Chess960 castling on or off. The position stays; a right the new
+// rules cannot name (off: one with the king or rook away from e1, a1, h1) is
+// dropped, so that what the generator sees is always valid.
+void set_chess960(bool on);
 // Rebuilds every derived field from piece_board and color_board.
 void recompute_position();
 // The standard initial arrangement on the two boards only.

@@ -22,14 +22,6 @@ char letter_on(int square) {
   return color_board[square] == WHITE ? WHITE_LETTERS[type] : BLACK_LETTERS[type];
 }
 
-// The right of colour to castle towards the rook on rook_square.
-bool may_castle(int colour, int rook_square) {
-  const int king = king_home[colour];
-  return castled[colour] == 0 && piece_board[king] == KING && color_board[king] == colour &&
-         moved_count[king] == 0 && piece_board[rook_square] == ROOK && color_board[rook_square] == colour &&
-         moved_count[rook_square] == 0;
-}
-
 // Appends formatted text to out (of size bytes, used bytes filled), cut at the end.
 __attribute__((format(printf, 4, 5))) void append(char* out, size_t size, size_t* used, const char* format, ...) {
   if (*used + 1 >= size) return;
@@ -49,22 +41,12 @@ void square_name(int square, char name[3]) {
 }  // namespace
 
 void castling_rights_text(char* out, size_t size) {
-  if (size == 0) return;
-  char rights[5];
-  int n = 0;
-  if (may_castle(WHITE, king_home[WHITE] + 3)) rights[n++] = 'K';
-  if (may_castle(WHITE, king_home[WHITE] - 4)) rights[n++] = 'Q';
-  if (may_castle(BLACK, king_home[BLACK] + 3)) rights[n++] = 'k';
-  if (may_castle(BLACK, king_home[BLACK] - 4)) rights[n++] = 'q';
-  if (n == 0) rights[n++] = '-';
-  rights[n] = '\0';
-  std::snprintf(out, size, "%s", rights);
+  if (size > 0) std::snprintf(out, size, "%s", castling_field().c_str());
 }
 
 // the board layer's FEN (Shredder-FEN rights in Chess960)
 void position_fen(char* out, size_t size) {
-  if (size == 0) return;
-  std::snprintf(out, size, "%s", ::position_fen().c_str());
+  if (size > 0) std::snprintf(out, size, "%s", ::position_fen().c_str());
 }
 
 void board_diagram(char* out, size_t size) {
@@ -78,7 +60,7 @@ void board_diagram(char* out, size_t size) {
     append(out, size, &used, "  %d\n", rank + 1);
   }
   append(out, size, &used, "   a b c d e f g h\n");
-  char rights[5], ep[3] = "-";
+  char rights[9], ep[3] = "-";
   castling_rights_text(rights, sizeof rights);
   if (ep_square < 64) square_name(ep_square, ep);
   const bool check = piece_board[piece_list[side_to_move][0]] == KING && in_check(side_to_move);

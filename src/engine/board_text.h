@@ -7,9 +7,8 @@
 
 namespace engine {
 
-// The castling rights still open, as a FEN writes them ("KQkq", "Kq", "-").
-// A right is open while the king and that rook stand unmoved on their home
-// squares and the side has not castled.
+// The castling rights still open, as a FEN writes them ("KQkq", "Kq", "-";
+// Shredder-FEN's "HAha" in Chess960).
 void castling_rights_text(char* out, size_t size);
 // The position as a six-field FEN. The full-move number counts from the
 // position the game was set up from as move 1 (a FEN's own number is not kept).

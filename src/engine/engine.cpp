@@ -147,6 +147,7 @@ void reset() {
   root_request = RootRequest{};
   max_iteration_depth = MAX_PLY;
   time_control = TimeControl{};  // the start's control: 5 s a move, no st, sd, movetime or node limit
+  ::set_chess960(false);
   new_game();
   memory_limit_megabytes = -1;
   multipv_lines = 1;
@@ -428,6 +429,9 @@ bool limit_memory(int megabytes) {
 }
 
 void set_pondering(bool on) { ponder_enabled = on ? 1 : 0; }
+
+void set_chess960(bool on) { ::set_chess960(on); }
+bool chess960_on() { return chess960; }
 
 void set_cores(int cores) { set_search_threads(cores); }
 

@@ -81,9 +81,9 @@ int start();
 // has seen the latter already; a front end passes them on its own way.
 const char* start_note(int index, bool* for_user);
 // Everything a front end may have set back to the start's values: the modes,
-// the control of a search (no stop pending), the time control and limits, a
-// new game (the test fixtures' and the fuzz harness's reset). The tables and
-// the settings stay.
+// the control of a search (no stop pending), the time control and limits,
+// standard chess (Chess960 off), a new game (the test fixtures' and the fuzz
+// harness's reset). The tables and the other settings stay.
 void reset();
 // Closes the files and frees the tables.
 void shut_down();
@@ -189,6 +189,12 @@ void clear_hash();
 bool limit_memory(int megabytes);
 // Pondering allowed or not (easy, hard, pb toggles).
 void set_pondering(bool on);
+// Chess960 (UCI_Chess960, xboard's variant fischerandom) on or off: the
+// castling rules, the castling rights a FEN may name, castling written as
+// the king taking its rook; the position stays (see set_chess960 of the
+// board), and a Chess960 game never asks the book.
+void set_chess960(bool on);
+bool chess960_on();
 // cores N (xboard): the search uses N threads, the main one included; more
 // than the Threads setting's maximum gives the maximum.
 void set_cores(int cores);

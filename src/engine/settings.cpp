@@ -6,6 +6,7 @@
 #include <cstring>
 #include <cctype>
 
+#include "board/position.h"
 #include "book/book.h"
 #include "eval/evaluate.h"
 #include "search/game.h"
@@ -67,6 +68,8 @@ void apply_threads(int count) { set_search_threads(count); }
 
 int overhead_value() { return move_overhead_ms; }
 void apply_overhead(int ms) { move_overhead_ms = ms; }
+int chess960_value() { return chess960 ? 1 : 0; }
+void apply_chess960(int on) { set_chess960(on != 0); }
 
 int no_value() { return 0; }
 void clear_hash(int) { clear_hash_tables(); }
@@ -87,6 +90,9 @@ const Setting SETTINGS[] = {
     // milliseconds kept back from every move's time for the interface and
     // the way to it, beside the engine's own margin and the measured lag
     {"Move Overhead", SETTING_SPIN, 0, MAX_MOVE_OVERHEAD_MS, nullptr, overhead_value, apply_overhead, false},
+    // Chess960 castling and its notation (the king takes its rook); xboard's
+    // variant fischerandom sets it
+    {"UCI_Chess960", SETTING_CHECK, 0, 1, nullptr, chess960_value, apply_chess960, true},
 };
 const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
 

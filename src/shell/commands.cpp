@@ -236,6 +236,8 @@ const ShellCommand COMMANDS[] = {
        return Next::ECHO;
      }},
     {"new", Match::WHOLE, nullptr, [](const char*) {
+       // standard chess again: an interface names any other variant after new
+       engine::set_chess960(false);
        engine::new_game();
        force_mode = 0;
        return Next::ECHO;
@@ -289,7 +291,15 @@ static Next handle_line(const char* line) {
   }
   // the handshake, ping, setboard, st, sd, settings, result
   if (handle_protocol_command(line)) return Next::ECHO;
-  // any other line is a move
+  // any other line is a move; a Chess960 castling may carry the check mark
+  // that SAN gives it (O-O+), which the move texts do not have
+  char castling[8];
+  if (engine::chess960_on() && std::strncmp(line, "O-O", 3) == 0 && std::strlen(line) < sizeof castling) {
+    std::snprintf(castling, sizeof castling, "%s", line);
+    const size_t length = std::strlen(castling);
+    if (castling[length - 1] == '+' || castling[length - 1] == '#') castling[length - 1] = '\0';
+    line = castling;
+  }
   if (!engine::play_move(line, force_mode != 0)) {
     refuse_line(line);
     return Next::ECHO;

@@ -13,7 +13,9 @@ void announce_move(int /*from*/, int to) {
   // Protocol 2 has no form for "no move" (the engine is mated or stalemated):
   // an empty "move" line would read as a broken move.
   if (protocol_version >= 2) {
-    if (move_texts.coordinate[0] != '\0') std::printf("move %s\n", move_texts.coordinate);
+    // a Chess960 castling goes as O-O or O-O-O, the form xboard uses for it
+    const bool castling = chess960 && std::strncmp(move_texts.brief, "O-O", 3) == 0;
+    if (move_texts.coordinate[0] != '\0') std::printf("move %s\n", castling ? move_texts.brief : move_texts.coordinate);
   } else {
     std::printf("%d. ... %s\n", game_ply, move_texts.coordinate);
   }

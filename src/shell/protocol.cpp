@@ -28,10 +28,10 @@
 // sigint=0: it ignores the interrupt signal; usermove=0 and san=0: moves in
 // coordinates without a prefix, as in the original protocol; memory=1: the
 // interface limits the tables' memory; smp=1: it sets the search threads
-// with cores N.
+// with cores N; variants: standard chess and Chess960 (fischerandom).
 const char FEATURE_LINE[] =
     "feature myname=\"Vornak " VORNAK_EDITION " " VORNAK_VERSION "\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 "
-    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1";
+    "sigint=0 sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1 variants=\"normal,fischerandom\"";
 
 int32_t protocol_version = 1;
 
@@ -182,8 +182,12 @@ bool handle_protocol_two_command(const char* line, const char* keyword) {
     force_mode = 1;
   } else if (!std::strcmp(keyword, "exclude") || !std::strcmp(keyword, "include")) {
     change_root_choice(keyword[0] == 'e');
-  } else if (!std::strcmp(keyword, "variant")) {  // variant V: only normal chess
-    if (std::strcmp(tokens[1], "normal") != 0) answer_error("unsupported variant", line);
+  } else if (!std::strcmp(keyword, "variant")) {  // variant V: normal or fischerandom, until the next new
+    // the array of a Chess960 game comes with setboard; without one the
+    // game begins from the standard array
+    if (!std::strcmp(tokens[1], "normal")) engine::set_chess960(false);
+    else if (!std::strcmp(tokens[1], "fischerandom")) engine::set_chess960(true);
+    else answer_error("unsupported variant", line);
   } else if (!is_passive_command(keyword)) {
     return false;
   }

@@ -384,6 +384,9 @@ void set_option(const char* arguments) {
     send("info string bad value for %s: %s", setting->name, value_text);
     return;
   }
+  // the castling rules changed: the next position is set up afresh, its
+  // moves read by the new rules
+  if (!std::strcmp(setting->name, "UCI_Chess960")) uci.game_start[0] = '\0';
   if (!std::strcmp(setting->name, "OwnBook")) {
     int value = 0;
     read_setting_value(*setting, value_text, &value);

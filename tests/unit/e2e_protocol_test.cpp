@@ -18,7 +18,7 @@ namespace {
 // The answer to protover 2 with the settings of write_config's defaults.
 const char FEATURES[] =
     "feature myname=\"Vornak ONYX 1.0\" ping=1 setboard=1 usermove=0 san=0 time=1 draw=0 sigint=0 "
-    "sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1\n"
+    "sigterm=1 analyze=1 colors=1 reuse=1 memory=1 exclude=1 smp=1 variants=\"normal,fischerandom\"\n"
     "feature option=\"Hash -spin 1 0 128\"\n"
     "feature option=\"OwnBook -check 0\"\n"
     "feature option=\"Power Blitz -combo OFF /// *ON /// CSS1 /// CSS2 /// CSS3\"\n"
