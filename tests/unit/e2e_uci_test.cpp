@@ -63,6 +63,7 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name MultiPV type spin default 1 min 1 max 64\n"
             "option name Threads type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 0 min 0 max 5000\n"
+            "option name UCI_Chess960 type check default false\n"
             "info string settings: vornak.ini\n"
             "info string book: book.dat, book.ind (empty)\n"
             "uciok\n"
