@@ -166,10 +166,12 @@ void shut_down() {
 void new_game() {
   ::new_game();
   clear_search_limits();
+  forget_expected_clock();
 }
 
 bool set_position(const char* fen, const char** reason) {
   if (!set_playable_position(fen, reason)) return false;
+  forget_expected_clock();
   iteration_depth = 0;
   ponder_move = 0;
   book_allowed = 0;  // a position set up from a FEN plays without the book
@@ -179,6 +181,7 @@ bool set_position(const char* fen, const char** reason) {
 
 void set_start_position() {
   reset_board();
+  forget_expected_clock();
   book_allowed = 1;
   ponder_move = 0;
   iteration_depth = 0;

@@ -55,6 +55,7 @@ constexpr int64_t SHORT_HARD_LIMIT_MS = 30000;    // below this hard limit itera
 constexpr int64_t FIXED_MARGIN_MIN_MS = 5;        // a fixed time in milliseconds (movetime) keeps a
 constexpr int64_t FIXED_MARGIN_MAX_MS = 50;       // hundredth for the reply, within these bounds
 constexpr int64_t LAG_LIMIT_MS = 1000;            // a larger difference of the clocks is not lag
+constexpr int64_t FIXED_LAG_SHARE = 20;           // a fixed time loses at most this share of it to the lag
 constexpr int64_t MS_LIMIT = int64_t{CLOCK_PLANNING_LIMIT} * 1000;
 
 int32_t planning_seconds(int32_t clock) {
@@ -132,15 +133,18 @@ void set_clock_ms(int colour, int64_t ms) {
   TimeControl& c = time_control;
   ms = std::clamp<int64_t>(ms, int64_t{INT32_MIN} * 1000, int64_t{INT32_MAX} * 1000);
   // the engine's own clock, reported after its move: what the interface
-  // charged beyond the think is its lag (a decaying maximum of the samples)
+  // charged beyond the think is its lag (a decaying maximum of the samples);
+  // a larger difference is a clock of another game or another control
   if (c.expected_clock_ms >= 0 && c.expected_colour == colour) {
-    const int64_t lag = std::clamp<int64_t>(c.expected_clock_ms - ms, 0, LAG_LIMIT_MS);
-    c.lag_ms = std::max(lag, c.lag_ms - c.lag_ms / 4);
+    const int64_t lag = std::max<int64_t>(c.expected_clock_ms - ms, 0);
+    if (lag <= LAG_LIMIT_MS) c.lag_ms = std::max(lag, c.lag_ms - c.lag_ms / 4);
     c.expected_clock_ms = -1;
   }
   c.clock_ms[colour] = ms;
   c.clock_seconds[colour] = clamped_seconds(ms / 1000);
 }
+
+void forget_expected_clock() { time_control.expected_clock_ms = -1; }
 
 void set_increment_ms(int64_t ms) {
   TimeControl& c = time_control;
@@ -285,10 +289,13 @@ int64_t hard_limit_ms(int side) {
   if (analyze_mode || !clock_in_use) return -1;
   const int64_t lag = 2 * time_control.lag_ms;
   if (fixed_move_ms > 0) {
-    // movetime: the time less a hundredth for the reply, the lag and the overhead
+    // movetime: the time less a hundredth for the reply, the overhead and
+    // the lag, which the clocks measured and which takes at most a twentieth
+    // of a time that no clock charges
     const int64_t ms = fixed_move_ms;
-    return std::max<int64_t>(
-        ms - std::clamp(ms / 100, FIXED_MARGIN_MIN_MS, FIXED_MARGIN_MAX_MS) - lag - move_overhead_ms, 0);
+    return std::max<int64_t>(ms - std::clamp(ms / 100, FIXED_MARGIN_MIN_MS, FIXED_MARGIN_MAX_MS) -
+                                 std::min(lag, ms / FIXED_LAG_SHARE) - move_overhead_ms,
+                             0);
   }
   const int64_t clock_ms = fixed_move_seconds > 0 ? int64_t{fixed_move_seconds} * 1000
                                                   : std::clamp<int64_t>(clock_ms_of(side), -MS_LIMIT, MS_LIMIT);

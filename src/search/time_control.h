@@ -81,6 +81,9 @@ extern int8_t stoppable_from;   // the first iteration the node poll may stop (4
 // The clock of colour in milliseconds (a negative clock is kept as the
 // interface sent it and planned as 0).
 void set_clock_ms(int colour, int64_t ms);
+// The next clock report starts no lag sample: the game it would compare
+// with is left (a new game or position).
+void forget_expected_clock();
 // The increment added to the mover's clock after each move, in milliseconds.
 void set_increment_ms(int64_t ms);
 // The clock of colour in milliseconds as the plan reads it.

@@ -275,6 +275,34 @@ TEST_F(UciClient, EverySearchStopsFromItsFirstNode) {
   EXPECT_EQ(engine_.wait_exit(10000, false), 0);
 }
 
+// Nothing of one go's clocks reaches the next: after searches on a clock of
+// 100 ms, of another position, another game or the same position again, a
+// movetime of a second is searched for a second (it was 1 ms once a clock of
+// another game passed for a second of lag).
+TEST_F(UciClient, LimitsArePerGo) {
+  const std::string kiwipete = std::string("position fen ") + KIWIPETE;
+  const std::vector<std::vector<std::string>> sessions = {
+      {kiwipete, "go wtime 100 btime 100"},
+      {kiwipete, "go wtime 100 btime 100", "go wtime 100 btime 100"},
+      {"position startpos", "go wtime 60000 btime 60000", kiwipete, "go wtime 100 btime 100"},
+      {"position startpos", "go wtime 60000 btime 60000", "go wtime 100 btime 100"},
+  };
+  for (const std::vector<std::string>& lines : sessions) {
+    for (const std::string& line : lines) {
+      engine_.send(line);
+      if (line.rfind("go ", 0) == 0) {
+        EXPECT_NE(best_move(), "(none)") << line;
+      }
+    }
+    engine_.send("ucinewgame");
+    engine_.send("position startpos");
+    engine_.send("go movetime 1000");
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_TRUE(is_legal_after("", {}, best_move()));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(900)) << lines.back();
+  }
+}
+
 // What interfaces write on a ponder miss and when the user enters a move
 // during an analysis: stop, the new position and the new go in one write.
 // Each go gets its own bestmove, in turn, the second one for the new

@@ -233,8 +233,11 @@ TEST_F(MillisecondTime, AStopActsInTheFirstIterationAndTheClockTooOnceThePlanIsU
     think(side, THINK_PLAY);
     // iteration 1 alone searches tens of millions of nodes here
     EXPECT_LT(node_count, 2 * POLL_INTERVAL) << on_clock;
-    if (on_clock) EXPECT_EQ(side_to_move, side ^ 1) << "a move was played";
-    else EXPECT_TRUE(legal_root_move(pv[1]));
+    if (on_clock) {
+      EXPECT_EQ(side_to_move, side ^ 1) << "a move was played";
+    } else {
+      EXPECT_TRUE(legal_root_move(pv[1]));
+    }
     analyze_mode = 0;
   }
   front_end = saved;
@@ -281,6 +284,33 @@ TEST_F(MillisecondTime, TheClockIsKeptInMillisecondsAndTheLagMeasured) {
   EXPECT_EQ(clock_seconds[BLACK], 7);
   set_clock_ms(BLACK, -2500);  // xboard's otim -250: kept, planned as 0
   EXPECT_EQ(clock_seconds[BLACK], -2);
+}
+
+// The lag is sampled only from the clock of the game the engine moved in:
+// a clock of another game, another position or another control says nothing
+// of the interface, and a fixed time loses at most a twentieth to the lag.
+TEST_F(MillisecondTime, TheLagComesOnlyFromTheGameTheEngineMovedIn) {
+  const auto moved_with = [this](int64_t clock) {
+    clocks(1, clock, clock, 0);
+    time_control.elapsed_ms = 1000;
+    elapsed_seconds = 1;
+    keep_clocks(WHITE);
+  };
+  moved_with(60000);
+  set_clock_ms(WHITE, 100);  // another control: 58.9 s are no lag
+  EXPECT_EQ(time_control.lag_ms, 0);
+  for (void (*leave)() : {engine::new_game, engine::set_start_position}) {
+    moved_with(5000);
+    leave();
+    set_clock_ms(WHITE, 5000 - 1000 - 300);
+    EXPECT_EQ(time_control.lag_ms, 0) << "a new game or position";
+  }
+  moved_with(5000);
+  set_clock_ms(WHITE, 5000 - 1000 - 300);
+  EXPECT_EQ(time_control.lag_ms, 300);
+  fixed_move_ms = 1000;
+  EXPECT_EQ(hard_limit_ms(WHITE), 1000 - 10 - 50) << "a twentieth of the time, not twice the 300 ms";
+  fixed_move_ms = 0;
 }
 
 TEST_F(MillisecondTime, APonderHitStartsTheMillisecondPlanAfresh) {
