@@ -30,6 +30,18 @@ static std::string scratch;
 
 const std::string& scratch_directory() { return scratch; }
 
+const std::string& fast_scratch_folder() {
+  static std::string folder;
+  if (!folder.empty()) return folder;
+  char shared[] = "/dev/shm/vornak_fuzz_XXXXXX", temporary[] = "/tmp/vornak_fuzz_XXXXXX";
+  const char* made = mkdtemp(shared);
+  if (made == nullptr) made = mkdtemp(temporary);
+  if (made == nullptr) std::abort();
+  folder = made;
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  return folder;
+}
+
 static void use_small_tables() {
   if (allocate_tt_tables(FUZZ_TABLE_ENTRIES) != 0) std::abort();
   tt_mask = FUZZ_TABLE_ENTRIES - 1;

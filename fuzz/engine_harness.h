@@ -25,6 +25,10 @@ constexpr uint32_t FUZZ_TABLE_ENTRIES = 1024;
 // directory, shrinks the hash and pawn tables to FUZZ_TABLE_ENTRIES, then sends standard output to /dev/null and the log records to
 // /dev/null with the log switched on, so that every record is formatted.
 void start_engine_for_fuzzing();
+// A scratch folder of its own for the file targets, on /dev/shm where there
+// is one (a tmpfs: their flushes to the disk cost nothing there), made on
+// the first call and removed at the end.
+const std::string& fast_scratch_folder();
 // The scratch directory start_engine_for_fuzzing made.
 const std::string& scratch_directory();
 // A new game with the modes, the protocol and the time control of a fresh

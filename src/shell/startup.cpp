@@ -87,6 +87,19 @@ static bool read_validated_sizes(const char* tt_text, const char* score_text) {
   return true;
 }
 
+int read_size_arguments(int argc, char** argv) {
+  if (argc == 3 && !read_validated_sizes(argv[1], argv[2])) {
+    std::fflush(stdout);
+    return 1;
+  }
+  if (argc == 4) {
+    const long n = read_number(argv[1]), s = read_number(argv[2]);
+    engine::set_table_entries(static_cast<uint32_t>(n), static_cast<uint32_t>(s));
+    print_table_sizes(n, s);
+  }
+  return KEEP_RUNNING;
+}
+
 // The position of a command-line setboard argument, null when none.
 static const char* command_line_setboard = nullptr;
 
@@ -99,15 +112,7 @@ int start_up(int argc, char** argv) {
   const char* setboard = argc > 1 && is_setboard_argument(argv[1]) ? argv[1] : nullptr;
   command_line_setboard = setboard;
   if (setboard == nullptr) {
-    if (argc == 3 && !read_validated_sizes(argv[1], argv[2])) {
-      std::fflush(stdout);
-      return 1;
-    }
-    if (argc == 4) {
-      const long n = read_number(argv[1]), s = read_number(argv[2]);
-      engine::set_table_entries(static_cast<uint32_t>(n), static_cast<uint32_t>(s));
-      print_table_sizes(n, s);
-    }
+    if (read_size_arguments(argc, argv) != KEEP_RUNNING) return 1;
     if (tt_mask == NOTICE_TRIGGER - 1) {
       // two lines: who wrote the program, then how it may be passed on
       std::printf("Vornak %s, a chess engine written by %s\n", version_text, engine::ENGINE_AUTHOR);

@@ -12,6 +12,10 @@ extern uint8_t quit_flag;          // set by quit (and by the end of input): the
 
 constexpr int KEEP_RUNNING = -1;  // start_up's value when the program goes on
 
+// The numeric arguments of a command line without a setboard position: two
+// table sizes, validated, or three numbers taken as they are, each printed
+// as the start prints them. KEEP_RUNNING, or 1 when a size is refused.
+int read_size_arguments(int argc, char** argv);
 // The start: the command line (table sizes, a setboard position), the
 // engine's tables and files, the signals. KEEP_RUNNING, or the exit status.
 int start_up(int argc, char** argv);
