@@ -1,5 +1,6 @@
 #include "engine/move_names.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -17,12 +18,40 @@ namespace {
 
 const char ENGLISH_LETTERS[] = " PNBRQK";  // by PieceType; the pawn's is never written
 
-// The moves of the side to move, each marked legal or not; generated at the
-// root's list, which the caller's own lists never share (they are copied).
+// The moves of a side, each marked legal or not; copied out of the move
+// stack, so that the caller's own lists are never shared.
 struct MoveList {
   int count = 0;
   MoveEntry moves[MAX_MOVES_PER_PLY];
   bool legal[MAX_MOVES_PER_PLY];
+};
+
+// What listing moves changes besides the board, which every move made is
+// taken back from: the root's list slot and the move stack under it, the
+// ply, the last move's square and the en-passant square. Put back when the
+// listing ends, so that a front end may ask while the search's root list is
+// still in use (at the report of a think's result).
+class ScratchGuard {
+ public:
+  ScratchGuard() : ply_(ply), last_to_(last_to_square), ep_(ep_square) {
+    std::memcpy(first_, ply_first_move, sizeof first_);
+    std::memcpy(stack_, move_stack, sizeof stack_);
+  }
+  ~ScratchGuard() {
+    ply = ply_;
+    last_to_square = last_to_;
+    ep_square = ep_;
+    std::memcpy(ply_first_move, first_, sizeof first_);
+    std::memcpy(move_stack, stack_, sizeof stack_);
+  }
+  ScratchGuard(const ScratchGuard&) = delete;
+  ScratchGuard& operator=(const ScratchGuard&) = delete;
+
+ private:
+  int8_t ply_;
+  uint8_t last_to_, ep_;
+  uint16_t first_[4];
+  MoveEntry stack_[MAX_MOVES_PER_PLY];
 };
 
 bool leaves_king_attacked(int side, const MoveEntry& move) {
@@ -32,18 +61,18 @@ bool leaves_king_attacked(int side, const MoveEntry& move) {
   return attacked;
 }
 
-// False when the position gives no list (see player_moves_can_be_listed).
-bool list_moves(MoveList* list) {
+// The moves of side; false when the position gives no list (see
+// player_moves_can_be_listed).
+bool list_moves(MoveList* list, int side) {
+  ScratchGuard guard;
   list->count = 0;
-  if (!player_moves_can_be_listed()) return false;
-  const int side = side_to_move;
+  if (!player_moves_can_be_listed(side)) return false;
   ply = 0;
   for (int i = 0; i < 4; ++i) ply_first_move[i] = 0;
   generate_moves(side);
   const int first = ply_first_move[0], end = ply_first_move[1];
   for (int i = first; i < end && list->count < MAX_MOVES_PER_PLY; ++i) list->moves[list->count++] = move_stack[i];
   for (int i = 0; i < list->count; ++i) list->legal[i] = !leaves_king_attacked(side, list->moves[i]);
-  ply = 0;
   return true;
 }
 
@@ -167,7 +196,7 @@ MoveLookup look_up(const MoveList& list, Names named) {
 MoveLookup find_english_move(const char* text) {
   EnglishText english;
   MoveList list;
-  if (!read_english(text, &english) || !list_moves(&list)) return MoveLookup{};
+  if (!read_english(text, &english) || !list_moves(&list, side_to_move)) return MoveLookup{};
   return look_up(list, [&](const MoveEntry& move) { return names(english, move); });
 }
 
@@ -175,7 +204,7 @@ MoveLookup find_any_move(const char* text) {
   EnglishText english;
   const bool is_english = read_english(text, &english);
   MoveList list;
-  if (text[0] == '\0' || !list_moves(&list)) return MoveLookup{};
+  if (text[0] == '\0' || !list_moves(&list, side_to_move)) return MoveLookup{};
   return look_up(list, [&](const MoveEntry& move) {
     return names_in_original_notation(text, move) || (is_english && names(english, move));
   });
@@ -204,7 +233,7 @@ void english_move_name(const MoveEntry& move, char* out, size_t size) {
       // the from-file, else the from-rank, else both, when another man of
       // the kind can go there too
       MoveList list;
-      list_moves(&list);
+      list_moves(&list, side_to_move);
       bool other = false, same_file = false, same_rank = false;
       for (int i = 0; i < list.count; ++i) {
         const MoveEntry& m = list.moves[i];
@@ -228,26 +257,30 @@ void english_move_name(const MoveEntry& move, char* out, size_t size) {
   }
   // check and mate, from the position after the move
   if (game_record_has_room()) {
+    ScratchGuard guard;
     make_move(side, move);
-    ply = 0;
-    if (in_check(side ^ 1)) {
-      side_to_move ^= 1;
-      name[n++] = game_end() == GameEnd::checkmate ? '#' : '+';
-      side_to_move ^= 1;
-    }
+    if (in_check(side ^ 1)) name[n++] = game_end(side ^ 1) == GameEnd::checkmate ? '#' : '+';
     unmake_move(side, move);
-    ply = 0;
   }
   name[n] = '\0';
   std::snprintf(out, size, "%s", name);
 }
 
-GameEnd game_end() {
+bool written_as_move(const char* text) {
+  for (const char* castling : {"O-O", "O-O-O", "0-0", "0-0-0", "o-o", "o-o-o"})
+    if (!std::strcmp(text, castling)) return true;
+  const size_t length = std::strlen(text);
+  if (length < 2 || length > 8 || std::strspn(text, "abcdefgh12345678KQRBNSLTDqrnkx=+#-") != length) return false;
+  const bool pawn_capture = length <= 3 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= 'a' && text[1] <= 'h';
+  return std::strpbrk(text, "12345678") != nullptr || pawn_capture;
+}
+
+GameEnd game_end(int side) {
   MoveList list;
-  if (!list_moves(&list)) return GameEnd::none;
+  if (!list_moves(&list, side)) return GameEnd::none;
   for (int i = 0; i < list.count; ++i)
     if (list.legal[i]) return GameEnd::none;
-  return in_check(side_to_move) ? GameEnd::checkmate : GameEnd::stalemate;
+  return in_check(side) ? GameEnd::checkmate : GameEnd::stalemate;
 }
 
 }  // namespace engine

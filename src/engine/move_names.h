@@ -46,12 +46,18 @@ MoveLookup play_english_move(const char* text, bool forced = false);
 // mate.
 void english_move_name(const MoveEntry& move, char* out, size_t size);
 
-// How the game on the board stands for the side to move.
+// Written as a move (whether or not it names one): one of the castling
+// forms, or a word of the move letters that names a rank or, as a pawn
+// capture (de, deq), two files.
+bool written_as_move(const char* text);
+
+// How the game on the board stands for side (the side to move, or the one
+// whose turn comes after a move just made).
 enum class GameEnd {
   none,       // it has a legal move (or the position cannot be searched)
   checkmate,  // no legal move, in check: the other side has won
   stalemate,  // no legal move, not in check: a draw
 };
-GameEnd game_end();
+GameEnd game_end(int side);
 
 }  // namespace engine

@@ -137,7 +137,7 @@ bool set_playable_position(const char* fen, const char** reason) {
 
 int match_user_move(const char* text) {
   const int side = side_to_move;
-  if (text[0] == '\0' || !player_moves_can_be_listed()) return 0;
+  if (text[0] == '\0' || !player_moves_can_be_listed(side)) return 0;
 
   ply = 0;
   for (int i = 0; i < 4; ++i) ply_first_move[i] = 0;
@@ -158,11 +158,11 @@ int match_user_move(const char* text) {
   return make_player_move(chosen);
 }
 
-bool player_moves_can_be_listed() {
+bool player_moves_can_be_listed(int side) {
   // a position set up by hand may not allow generation; a full game record
   // has no room for the move
-  if (!position_is_playable(side_to_move) || !game_record_has_room()) return false;
-  clear_impossible_ep_square(side_to_move);
+  if (!position_is_playable(side) || !game_record_has_room()) return false;
+  clear_impossible_ep_square(side);
   return true;
 }
 

@@ -29,10 +29,10 @@ void clear_impossible_ep_square(int side);
 bool set_playable_position(const char* fen, const char** reason);
 // Makes the one legal move that text names for side_to_move: 1, else 0.
 int match_user_move(const char* text);
-// True when the moves of side_to_move can be generated for a player's move
-// (the position can be searched, the game record has room); drops an
-// en-passant square no double step can have left.
-bool player_moves_can_be_listed();
+// True when the moves of side can be generated for a player's move (the
+// position can be searched, the game record has room); drops an en-passant
+// square no double step can have left.
+bool player_moves_can_be_listed(int side);
 // Makes move, one of side_to_move's generated moves, as the player's move and
 // logs it: 1, else 0 with the position unchanged when it leaves the mover's
 // king attacked. side_to_move stays.

@@ -293,3 +293,5 @@ void set_up_signals(SignalHandler handler) {
 void reinstall_for_interrupt(int signal_number, SignalHandler handler) {
   if (signal_number == SIGINT) std::signal(SIGINT, handler);
 }
+
+void catch_interrupt(SignalHandler handler) { std::signal(SIGINT, handler); }

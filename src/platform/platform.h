@@ -37,6 +37,11 @@ void ignore_file_size_limit();
 void set_up_signals(SignalHandler handler);
 // Installs handler again when signal_number is the interrupt signal.
 void reinstall_for_interrupt(int signal_number, SignalHandler handler);
+// Hands the interrupt signal (Ctrl-C at a terminal) to handler instead of
+// ignoring it: for a person at a terminal, where no interface sends it. The
+// handler may only set a flag, and installs itself again with
+// reinstall_for_interrupt (Windows resets a handler once it has run).
+void catch_interrupt(SignalHandler handler);
 
 // Opens the named file in the mode; nullptr when it cannot be opened.
 FILE* open_file(const char* name, FileMode mode);

@@ -19,6 +19,7 @@
 #include "search/search.h"
 #include "search/time_control.h"
 #include "engine/engine.h"
+#include "shell/console.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/move_text.h"
@@ -60,7 +61,18 @@ void set_clock_from_command(int own, const char* centiseconds) {
   engine::set_clock(own != 0, read_number(centiseconds));
 }
 
-void use_xboard_front_end() { engine::set_front_end(FrontEnd{print_thinking, announce_result, look_at_input, print_lines}); }
+// The shell's look at input during a search; on a terminal Ctrl-C stops the search first.
+static void look_at_console_input() {
+  if (take_console_interrupt()) {
+    engine::stop();
+    return;
+  }
+  look_at_input();
+}
+
+void use_xboard_front_end() {
+  engine::set_front_end(FrontEnd{print_thinking, announce_result, look_at_console_input, print_lines});
+}
 
 void take_back_move() { engine::take_back(1); }
 
@@ -74,6 +86,7 @@ void search_if_playable(int side, int mode) {
                                                             : engine::ThinkMode::play;
   (void)side;  // the side to move, or its opponent after the expected move made for pondering
   note_think_start();
+  take_console_interrupt();  // a Ctrl-C pressed before the search does not stop it
   const engine::ThinkStatus status = engine::think(think_mode, limits);
   note_think_end();
   if (status == engine::ThinkStatus::unplayable) {
@@ -285,6 +298,7 @@ const ShellCommand COMMANDS[] = {
 // Handles one non-empty line: the commands of the table in their order, the
 // protocol-2 additions, and any other line as a move.
 static Next handle_line(const char* line) {
+  if (person_at_console && handle_console_command(line)) return Next::ECHO;
   for (const ShellCommand& command : COMMANDS) {
     const bool matches = command.match == Match::WHOLE ? is(line, command.keyword) : begins(line, command.keyword);
     if (matches && (command.applies == nullptr || command.applies())) return command.handle(line);
@@ -300,10 +314,13 @@ static Next handle_line(const char* line) {
     if (castling[length - 1] == '+' || castling[length - 1] == '#') castling[length - 1] = '\0';
     line = castling;
   }
-  if (!engine::play_move(line, force_mode != 0)) {
-    refuse_line(line);
+  // a person may also write it in English
+  if (!engine::play_move(line, force_mode != 0) && !(person_at_console && play_english_move(line, force_mode != 0))) {
+    if (console_in_words()) explain_refusal(line);
+    else refuse_line(line);
     return Next::ECHO;
   }
+  if (console_in_words() && (force_mode || analyze_mode)) tell_game_end_after_player_move();
   if (analyze_mode) return Next::RETURN;  // the next call resumes the analysis
   if (!force_mode) search_if_playable(side_to_move, THINK_PLAY);
   analysis_step();

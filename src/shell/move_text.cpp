@@ -7,6 +7,7 @@
 #include "board/notation.h"
 #include "board/position.h"
 #include "search/log.h"
+#include "shell/console.h"
 #include "shell/protocol.h"
 
 void announce_move(int /*from*/, int to) {
@@ -16,6 +17,8 @@ void announce_move(int /*from*/, int to) {
     // a Chess960 castling goes as O-O or O-O-O, the form xboard uses for it
     const bool castling = chess960 && std::strncmp(move_texts.brief, "O-O", 3) == 0;
     if (move_texts.coordinate[0] != '\0') std::printf("move %s\n", castling ? move_texts.brief : move_texts.coordinate);
+  } else if (console_in_words() && move_texts.coordinate[0] == '\0') {
+    // no move: a person is told the game's end in words instead
   } else {
     std::printf("%d. ... %s\n", game_ply, move_texts.coordinate);
   }

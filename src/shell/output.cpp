@@ -17,6 +17,7 @@
 #include "search/time_control.h"
 #include "shell/commands.h"
 #include "engine/config.h"
+#include "shell/console.h"
 #include "shell/move_text.h"
 #include "shell/protocol.h"
 #include "shell/startup.h"
@@ -132,7 +133,7 @@ void announce_result(const ThinkResult& result) {
   if (!result.played) {
     move_to_text(0, 0, 0);
     if (result.stalemate) {
-      std::printf("1/2-1/2 {Stalemate}\n");
+      if (!console_in_words()) std::printf("1/2-1/2 {Stalemate}\n");
       std::fflush(stdout);
       write_log("Stalemate !!!\n");
     }
@@ -151,6 +152,7 @@ void announce_result(const ThinkResult& result) {
     move_to_text(m.from, m.to, m.flags);
   }
   announce_move(result.played ? m.from : 0, result.played ? m.to : 0);
+  if (console_in_words()) tell_think_result(result);
 }
 
 void print_analysis_status() {

@@ -21,6 +21,7 @@
 #include "shell/commands.h"
 #include "engine/config.h"
 #include "engine/engine.h"
+#include "engine/move_names.h"
 #include "shell/edit.h"
 #include "engine/settings.h"
 
@@ -105,17 +106,6 @@ void set_option(const char* line) {
     return;
   }
   if (setting->kind == SETTING_SPIN) log_hash_tables();
-}
-
-// Written as a move: one of the castling forms, or a word of the move
-// letters that names a rank or, as a pawn capture (de, deq), two files.
-bool looks_like_move(const char* text) {
-  for (const char* castling : {"O-O", "O-O-O", "0-0", "0-0-0", "o-o", "o-o-o"})
-    if (!std::strcmp(text, castling)) return true;
-  const size_t length = std::strlen(text);
-  if (length < 2 || length > 8 || std::strspn(text, "abcdefgh12345678KQRBNSLTDqrnkx=+#-") != length) return false;
-  const bool pawn_capture = length <= 3 && text[0] >= 'a' && text[0] <= 'h' && text[1] >= 'a' && text[1] <= 'h';
-  return std::strpbrk(text, "12345678") != nullptr || pawn_capture;
 }
 
 // The root moves an analysis leaves out (exclude MOVE) or, after "exclude
@@ -218,7 +208,7 @@ void print_features() {
 void refuse_line(const char* line) {
   if (protocol_version < 2) return;
   if (!std::strcmp(line, "undo") || !std::strcmp(line, "remove")) answer_error("no move to take back", line);
-  else if (looks_like_move(line)) std::printf("Illegal move: %s\n", line);
+  else if (engine::written_as_move(line)) std::printf("Illegal move: %s\n", line);
   else answer_error("unknown command", line);
   std::fflush(stdout);
 }

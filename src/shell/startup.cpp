@@ -20,6 +20,7 @@
 #include "engine/engine.h"
 #include "platform/version.h"
 #include "shell/commands.h"
+#include "shell/console.h"
 #include "shell/edit.h"
 #include "shell/input.h"
 #include "shell/protocol.h"
@@ -126,6 +127,10 @@ int start_up(int argc, char** argv) {
   use_xboard_front_end();
   if (engine::start() != 0) return 1;
   set_up_signals(on_signal);
+  if (setboard == nullptr) {
+    detect_console();
+    if (person_at_console) greet_person();
+  }
   return KEEP_RUNNING;
 }
 
@@ -142,6 +147,7 @@ bool run_command_line_position() {
 
 void reset_shell() {
   one_shot_mode = 0;
+  person_at_console = false;
   protocol_version = 1;
   force_mode = 0;
   ponder_hit = 0;

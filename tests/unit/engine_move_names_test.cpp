@@ -174,11 +174,11 @@ TEST_F(MoveNames, PlayedEnglishMovesAreTheGamesMoves) {
 
 TEST_F(MoveNames, TheEndOfTheGame) {
   set_up(START);
-  EXPECT_EQ(engine::game_end(), engine::GameEnd::none);
+  EXPECT_EQ(engine::game_end(side_to_move), engine::GameEnd::none);
   set_up("R5k1/5ppp/8/8/8/8/8/4K3 b - - 0 1");
-  EXPECT_EQ(engine::game_end(), engine::GameEnd::checkmate);
+  EXPECT_EQ(engine::game_end(side_to_move), engine::GameEnd::checkmate);
   set_up("7k/5Q2/6K1/8/8/8/8/8 b - - 0 1");
-  EXPECT_EQ(engine::game_end(), engine::GameEnd::stalemate);
+  EXPECT_EQ(engine::game_end(side_to_move), engine::GameEnd::stalemate);
 }
 
 }  // namespace
