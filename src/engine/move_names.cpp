@@ -283,4 +283,6 @@ GameEnd game_end(int side) {
   return in_check(side) ? GameEnd::checkmate : GameEnd::stalemate;
 }
 
+GameEnd game_end() { return game_end(side_to_move); }
+
 }  // namespace engine

@@ -59,5 +59,7 @@ enum class GameEnd {
   stalemate,  // no legal move, not in check: a draw
 };
 GameEnd game_end(int side);
+// The same for the side to move.
+GameEnd game_end();
 
 }  // namespace engine

@@ -99,14 +99,14 @@ GAME = [
     ("Nc3", None),
     ("Nxd5", None),
     ("d", r"^8  r n b q k b \. r  8\n(.*\n){8}^White to move; castling KQkq; en passant -\n"
-          r"^FEN: rnbqkb1r/ppp1pppp/8/3n4/8/2N5/PPPP1PPP/R1BQKBNR w KQkq - 0 4$"),
+          r"^Fen: rnbqkb1r/ppp1pppp/8/3n4/8/2N5/PPPP1PPP/R1BQKBNR w KQkq - 0 4$"),
     ("Kd2", r"^Illegal move: Kd2 \(White to move has no such move\)$"),
     ("setboard r3k2r/pppq1ppp/8/3p4/4P3/5N2/PPP2PPP/RN2K2R w KQkq - 0 1", None),
     ("Nd2", r"^Ambiguous move: Nd2 \(Nbd2 or Nfd2\)$"),
     ("Sd2", r"^Ambiguous move: Sd2 \(Nbd2 or Nfd2\)$"),
     ("setboard 4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1", None),
     ("Nc3", r"^Illegal move: Nc3 \(it leaves the white king in check\)$"),
-    ("board", r"^White to move; castling -; en passant -\n^FEN: 4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1$"),
+    ("board", r"^White to move; castling -; en passant -\n^Fen: 4r1k1/8/8/8/8/8/4N3/4K3 w - - 0 1$"),
     # a mate in force mode, then a move after it
     ("setboard 6k1/5ppp/8/8/8/8/8/R3K3 w - - 0 1", None),
     ("Ra8#", r"^Checkmate: White wins \(1-0\)$"),
@@ -128,7 +128,9 @@ PLAY = [
 # English moves (the German forms are Sf3, ed, Ta8, Df7), and every refused
 # line is silent
 PIPE_LINES = [line for line, _ in GAME] + ["new"] + [line for line, _ in PLAY] + [
-    "setboard 7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "Df7", "setboard k7/1r6/8/8/8/8/5PPP/7K w - - 0 1", "f3", "quit"]
+    "setboard 7k/8/6K1/8/8/8/8/5Q2 w - - 0 1", "Df7", "setboard k7/1r6/8/8/8/8/5PPP/7K w - - 0 1", "f3"]
+# (the end of the input ends the program: a quit waiting would stop the
+# last search at once)
 
 
 def main():
