@@ -23,6 +23,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -332,6 +333,9 @@ ThinkStatus think(ThinkMode mode, const SearchLimits& limits) {
 }
 
 bool make_expected_move() {
+  // a limited strength does not ponder: its search after the reply would
+  // find the pondered nodes and play above its level
+  if (strength_applies(false)) return false;
   const int side = side_to_move;
   const int from = ponder_move >> 6 & 63, to = ponder_move & 63;
   if (piece_board[from] == PAWN && (rank_of(to) == 0 || rank_of(to) == 7)) return false;

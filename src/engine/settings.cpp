@@ -13,6 +13,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "engine/config.h"
@@ -71,6 +72,12 @@ void apply_overhead(int ms) { move_overhead_ms = ms; }
 int chess960_value() { return chess960 ? 1 : 0; }
 void apply_chess960(int on) { set_chess960(on != 0); }
 
+int limit_strength_value() { return strength_limited; }
+void apply_limit_strength(int on) { strength_limited = on != 0; }
+
+int elo_value() { return strength_elo; }
+void apply_elo(int elo) { strength_elo = elo; }
+
 int no_value() { return 0; }
 void clear_hash(int) { clear_hash_tables(); }
 
@@ -93,6 +100,10 @@ const Setting SETTINGS[] = {
     // Chess960 castling and its notation (the king takes its rook); xboard's
     // variant fischerandom sets it
     {"UCI_Chess960", SETTING_CHECK, 0, 1, nullptr, chess960_value, apply_chess960, true},
+
+    // a chosen strength: a budget of nodes and a bounded pick (search/strength)
+    {"UCI_LimitStrength", SETTING_CHECK, 0, 1, nullptr, limit_strength_value, apply_limit_strength, false},
+    {"UCI_Elo", SETTING_SPIN, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO, nullptr, elo_value, apply_elo, false},
 };
 const int SETTING_COUNT = sizeof SETTINGS / sizeof SETTINGS[0];
 

@@ -22,7 +22,7 @@ struct Setting {
 };
 
 extern const Setting SETTINGS[];  // Hash, OwnBook, Power Blitz, High Selectivity, Log File, Ponder, Clear Hash, MultiPV,
-                                  // Threads, Move Overhead
+                                  // Threads, Move Overhead, UCI_LimitStrength, UCI_Elo
 extern const int SETTING_COUNT;
 
 // The setting of that name, compared without regard to case; null when none.

@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "search/game_end.h"
 #include "search/root.h"
+#include "search/strength.h"
 #include "search/time_control.h"
 #include "search/tt.h"
 
@@ -24,6 +25,7 @@ void new_game() {
   game_phase = NO_PHASE;
   if (max_iteration_depth == 0) max_iteration_depth = MAX_PLY;
   std::srand(static_cast<unsigned>(wall_clock_seconds()));
+  new_strength_game();
   if (fritz_mode) {
     reset_tt_ages();
   } else {

@@ -15,6 +15,7 @@
 #include "search/log.h"
 #include "search/ordering.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/threads.h"
 #include "search/time_control.h"
 #include "search/tt.h"
@@ -593,13 +594,28 @@ MoveEntry* root_entry_of(uint16_t word) {
   return &move_stack[R.first];
 }
 
-// The best line becomes the principal variation and its move the root move.
-void follow_best_line() {
-  const AnalysisLine& best = analysis_lines[0];
+// Line j becomes the principal variation and its move the root move.
+void follow_line(int j) {
+  const AnalysisLine& best = analysis_lines[j];
   std::copy(std::begin(best.moves), std::end(best.moves), std::begin(pv));
   std::copy(std::begin(best.flags), std::end(best.flags), std::begin(pv_flags));
   root_move = root_entry_of(pv[1]);
   root_move->score = static_cast<int16_t>(best.score);
+}
+
+void follow_best_line() { follow_line(0); }
+
+// A limited strength plays the line its level picks of those found.
+void play_strength_line() {
+  int scores[MAX_LINES];
+  uint16_t moves[MAX_LINES];
+  for (int j = 0; j < analysis_line_count; ++j) {
+    scores[j] = analysis_lines[j].score;
+    moves[j] = analysis_lines[j].moves[1];
+  }
+  const uint64_t key = (uint64_t{hash_hi} << 32 | hash_lo) ^ static_cast<uint64_t>(R.side);
+  const int j = pick_strength_line(scores, moves, analysis_line_count, key);
+  if (j > 0) follow_line(j);
 }
 
 void report_lines(int kind) {
@@ -882,7 +898,11 @@ void helper_think(int index) {
 
 // Starts the helpers on a copy of this thread's root (the root list is
 // screened, the first iteration not begun).
-void start_helper_threads() {
+void start_helper_threads(bool limited) {
+  if (limited) {
+    start_no_helpers();  // a limited strength searches with one thread
+    return;
+  }
   if (search_threads() <= 1) {
     start_helpers(helper_think);  // no helpers: clears their node counts
     return;
@@ -988,8 +1008,12 @@ void think(int side, int mode) {
   R.beta_w = R.e0 + ASPIRATION;
   if (mode != THINK_BOOK && ++tt_age > TT_AGE_LIMIT) tt_age = 1;
 
-  // 5. time
+  // 5. time; a limited strength searches a budget of nodes
+  const bool limited = mode != THINK_BOOK && strength_applies(analyze_mode != 0);
+  const uint64_t asked_node_limit = node_limit;
+  if (limited) node_limit = strength_node_limit(node_limit);
   if (mode != THINK_BOOK) allocate_time(side);
+  if (limited) plan_for_node_budget(side);
   R.h = target_time <= 15 ? 1 : target_time <= 120 ? 2 : 4;
   node_count = 0;
   next_poll_nodes = 0;
@@ -1022,9 +1046,10 @@ void think(int side, int mode) {
   }
 
   // 9.-11. iterative deepening, with one line or several
-  const int lines = std::min({root_request.lines, int{legal_count}, MAX_LINES});
+  const int asked_lines = limited ? std::max(root_request.lines, strength_lines()) : root_request.lines;
+  const int lines = std::min({asked_lines, int{legal_count}, MAX_LINES});
   if (!abort_search) {
-    start_helper_threads();
+    start_helper_threads(limited);
     first_iteration();
     if (lines > 1) first_lines(lines);
     else print_line(root_move->score, REPORT_ITERATION_END);
@@ -1035,10 +1060,12 @@ void think(int side, int mode) {
       if (mate_search_done()) abort_search = 1;
     }
     stop_helpers();
+    if (limited && lines > 1) play_strength_line();
   }
   if (!book_found) report_final(lines);
 
   // 12. play the move
   finish_think(side, book_found);
+  node_limit = asked_node_limit;
   iteration_depth = 0;
 }

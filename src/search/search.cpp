@@ -86,7 +86,7 @@ void poll_search(int null_kind) {
     const uint64_t searched = searched_nodes();
     if (searched >= node_limit) abort_search = 1;
     const uint64_t left = searched < node_limit ? node_limit - searched : 0;
-    const int threads = search_threads();
+    const int threads = threads_this_search();
     const uint64_t next =
         threads > 1 ? node_count + std::max<uint64_t>(left / static_cast<uint64_t>(threads), NODE_LIMIT_STEP) : node_limit;
     if (next < next_poll_nodes) next_poll_nodes = next;

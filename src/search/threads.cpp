@@ -63,6 +63,7 @@ void restore_main_state() {
 }
 
 int thread_count = 1;
+bool main_thread_alone = false;  // the search runs without its helpers (start_no_helpers)
 
 // The helpers wait between searches, parked on pool_wake: starting a thread
 // for every move cost a start and a join per search, and each new helper
@@ -157,7 +158,15 @@ void set_search_threads(int count) {
 
 int search_threads() { return thread_count; }
 
+void start_no_helpers() {
+  for (auto& nodes : helper_nodes) nodes.store(0, std::memory_order_relaxed);
+  main_thread_alone = true;
+}
+
+int threads_this_search() { return main_thread_alone ? 1 : thread_count; }
+
 void start_helpers(void (*entry)(int index)) {
+  main_thread_alone = false;
   for (auto& nodes : helper_nodes) nodes.store(0, std::memory_order_relaxed);
   fit_pool();
   if (pool.empty()) return;

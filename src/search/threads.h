@@ -34,6 +34,11 @@ int search_threads();
 // copy of the main thread's position, game record and root settings and runs
 // entry(its index). Does nothing with one thread.
 void start_helpers(void (*entry)(int index));
+// A search that uses the main thread alone whatever the thread count (a
+// limited strength): clears the helpers' node counts, wakes none.
+void start_no_helpers();
+// The threads of the running or last search: 1 after start_no_helpers.
+int threads_this_search();
 // Asks every helper to stop and waits until all have parked; none searches.
 void stop_helpers();
 // Stops the helpers and ends their threads (done at exit too).

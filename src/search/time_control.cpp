@@ -285,6 +285,18 @@ void allocate_time(int side) {
   }
 }
 
+void plan_for_node_budget(int side) {
+  const int64_t hard = hard_limit_ms(side);
+  ms_plan = 1;
+  target_ms = max_ms = hard >= 0 ? hard : INT64_MAX / 2;
+  extra_ms = 0;
+  target_time = max_time = BUDGET_TARGET;
+  extra_time = 0;
+  blitz_active = 0;
+  long_think = 0;
+  stoppable_from = 2;
+}
+
 int64_t hard_limit_ms(int side) {
   if (analyze_mode || !clock_in_use) return -1;
   const int64_t lag = 2 * time_control.lag_ms;

@@ -94,6 +94,13 @@ int64_t increment_ms_of();
 // Fixes target_time, extra_time, max_time, blitz_active and long_think for a
 // think of side (not for the book command), and the millisecond plan.
 void allocate_time(int side);
+// After allocate_time, for a think that a node budget ends (a chosen
+// strength): the clock stops it only near its hard limit, and what the
+// search reads of the plan (the whole-second target, the fast-game search,
+// a long think) is that of a notional target of BUDGET_TARGET seconds, so
+// that the budget plays alike on every clock and every computer.
+constexpr int32_t BUDGET_TARGET = 10;
+void plan_for_node_budget(int side);
 // The milliseconds a move of side may take at the most: its clock less a
 // safety margin and a minimum for each later move due before the clock is
 // refilled; -1 when no clock limits the search.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "search/strength.h"
 #include "test_support.h"
 
 namespace {
@@ -28,6 +29,8 @@ const char FEATURES[] =
     "feature option=\"Clear Hash -button\"\n"
     "feature option=\"MultiPV -spin 1 1 64\"\n"
     "feature option=\"Move Overhead -spin 0 0 5000\"\n"
+    "feature option=\"UCI_LimitStrength -check 0\"\n"
+    "feature option=\"UCI_Elo -spin %d %d %d\"\n"
     "feature done=1";
 
 // The feature lines up to done=1, joined by line feeds.
@@ -44,8 +47,8 @@ std::string feature_lines(EngineProcess& engine, int timeout_ms = 5000) {
 
 // FEATURES with the log's setting.
 std::string features(int log) {
-  char text[sizeof FEATURES + 8];
-  std::snprintf(text, sizeof text, FEATURES, log);
+  char text[sizeof FEATURES + 32];
+  std::snprintf(text, sizeof text, FEATURES, log, STRENGTH_DEFAULT_ELO, STRENGTH_MIN_ELO, STRENGTH_MAX_ELO);
   return text;
 }
 

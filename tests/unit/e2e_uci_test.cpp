@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine_process.h"
+#include "search/strength.h"
 #include "test_support.h"
 #include "uci_session.h"
 
@@ -64,7 +65,11 @@ TEST(UciHandshake, IdentityOptionsAndUciok) {
             "option name Threads type spin default 1 min 1 max 64\n"
             "option name Move Overhead type spin default 0 min 0 max 5000\n"
             "option name UCI_Chess960 type check default false\n"
-            "info string settings: vornak.ini\n"
+            "option name UCI_LimitStrength type check default false\n"
+            "option name UCI_Elo type spin default " + std::to_string(STRENGTH_DEFAULT_ELO) + " min " +
+                std::to_string(STRENGTH_MIN_ELO) + " max " + std::to_string(STRENGTH_MAX_ELO) +
+                "\n"
+                "info string settings: vornak.ini\n"
             "info string book: book.dat, book.ind (empty)\n"
             "uciok\n"
             "readyok\n");

@@ -21,6 +21,7 @@
 #include "search/log.h"
 #include "search/root.h"
 #include "search/search.h"
+#include "search/strength.h"
 #include "search/time_control.h"
 #include "shell/commands.h"
 #include "engine/config.h"
@@ -163,7 +164,11 @@ TEST(ProtocolCommands, HandshakeKeepsTheVersionAndDeclaresWhatTheEngineDoes) {
                                                "Power Blitz -combo OFF /// ON /// CSS1 /// *CSS2 /// CSS3",
                                                "High Selectivity -combo OFF /// ON /// *MAX", "Log File -check 0",
                                                "Ponder -check 1", "Clear Hash -button", "MultiPV -spin 1 1 64",
-                                               "Move Overhead -spin 0 0 5000"}));
+                                               "Move Overhead -spin 0 0 5000",
+                                               "UCI_LimitStrength -check 0",
+                                               "UCI_Elo -spin " + std::to_string(STRENGTH_DEFAULT_ELO) + " " +
+                                                   std::to_string(STRENGTH_MIN_ELO) + " " +
+                                                   std::to_string(STRENGTH_MAX_ELO)}));
   // each name is found again, as the interface's option command gives it
   for (const std::string& option : options) {
     const std::string name = option.substr(0, option.find(" -"));
