@@ -84,7 +84,7 @@ void poll_search(int null_kind) {
     // once its own nodes could have reached it, with helpers once its share
     // of the nodes left is searched (with one thread: at the limit)
     const uint64_t searched = searched_nodes();
-    if (searched >= node_limit) abort_search = 1;
+    if (searched >= node_limit && iteration_depth >= node_limit_from) abort_search = 1;
     const uint64_t left = searched < node_limit ? node_limit - searched : 0;
     const int threads = threads_this_search();
     const uint64_t next =

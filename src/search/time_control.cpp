@@ -26,6 +26,7 @@ int64_t target_ms;
 int64_t extra_ms;
 int64_t max_ms;
 int8_t stoppable_from = 4;
+int8_t node_limit_from = 1;
 
 namespace {
 constexpr int32_t ANALYSIS_TARGET = 9999999;  // no end in sight
@@ -278,6 +279,7 @@ void allocate_time(int side) {
   const int64_t hard = hard_limit_ms(side);
   const bool short_clock = ms_plan || (hard >= 0 && hard < SHORT_HARD_LIMIT_MS);
   stoppable_from = static_cast<int8_t>(short_clock || node_limit != 0 ? 2 : 4);
+  node_limit_from = 1;
   if (!background_search) {
     if (t > 240) long_think = 1;
     if (t >= 300) long_think = 2;
@@ -295,6 +297,7 @@ void plan_for_node_budget(int side) {
   blitz_active = 0;
   long_think = 0;
   stoppable_from = 2;
+  node_limit_from = 2;
 }
 
 int64_t hard_limit_ms(int side) {

@@ -75,6 +75,7 @@ extern uint8_t ms_plan;         // 1 when the millisecond plan below decides (in
 extern int64_t target_ms;       // the millisecond plan: milliseconds planned for this move
 extern int64_t extra_ms;        // its reserve
 extern int64_t max_ms;          // the limit while time_extension is set
+extern int8_t node_limit_from;  // the first iteration a node limit stops: 1, or 2 for a node budget (its first iteration completes)
 extern int8_t stoppable_from;   // the first iteration the node poll may stop (4, or 2 on a short clock)
 
 // --- what a front end sets ---
