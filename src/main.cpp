@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "board/movegen.h"
 #include "engine/bench.h"
 #include "engine/config.h"
 #include "engine/engine.h"
@@ -54,8 +55,8 @@ int run_bench_command(int argc, char** argv) {
   if (argc == 3) {
     char* end = nullptr;
     const long depth = std::strtol(argv[2], &end, 10);
-    if (end == argv[2] || *end != '\0' || depth < 1 || depth > 99) {
-      std::fprintf(stderr, "vornak: bench DEPTH must be a number, not %s\n%s", argv[2], USAGE);
+    if (end == argv[2] || *end != '\0' || depth < 1 || depth > MAX_PLY) {
+      std::fprintf(stderr, "vornak: bench DEPTH must be a number from 1 to %d, not %s\n%s", MAX_PLY, argv[2], USAGE);
       return 2;
     }
     request.depth = static_cast<int>(depth);
