@@ -1,7 +1,7 @@
 # Installation and packages.
 #
 # Linux, cmake --install: the programs in bin/ (games/ with
-# VORNAK_DEBIAN_LAYOUT), the default vornak.ini and the book in share/vornak/
+# VORNAK_DEBIAN_LAYOUT), vornak.ini (the book on) and the book in share/vornak/
 # (share/games/vornak/), where the engine finds them from its own path; the
 # xboard engine-list entry in share/games/plugins/xboard/; the README and the
 # licence in share/doc/vornak/; the man pages in share/man/man6/.
@@ -19,6 +19,19 @@ set(VORNAK_MAN_PAGES ${CMAKE_SOURCE_DIR}/docs/vornak.6 ${CMAKE_SOURCE_DIR}/docs/
                      ${CMAKE_SOURCE_DIR}/docs/vornak-annotate.6 ${CMAKE_SOURCE_DIR}/docs/vornak-epd.6)
 option(VORNAK_DEBIAN_LAYOUT "Install as Debian's games do: games/ and share/games/vornak/" OFF)
 
+# The vornak.ini that installs and packages ship: the default file with the
+# book switched on, since they ship the book (a first start without any
+# vornak.ini still writes the default file, book off). Written at configure
+# time; an edit of the original configures again.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/vornak.ini)
+file(READ ${CMAKE_SOURCE_DIR}/vornak.ini VORNAK_SHIPPED_INI)
+string(FIND "${VORNAK_SHIPPED_INI}" "BOOK [ON or OFF]=OFF\n" book_line)
+if(book_line LESS 0)
+  message(FATAL_ERROR "vornak.ini has no line BOOK [ON or OFF]=OFF to switch the shipped book on in")
+endif()
+string(REPLACE "BOOK [ON or OFF]=OFF\n" "BOOK [ON or OFF]=ON\n" VORNAK_SHIPPED_INI "${VORNAK_SHIPPED_INI}")
+file(WRITE ${CMAKE_BINARY_DIR}/dist/shipped/vornak.ini "${VORNAK_SHIPPED_INI}")
+
 if(WIN32)
   install(TARGETS ${VORNAK_PROGRAMS} RUNTIME DESTINATION . COMPONENT vornak)
   # vornak.ini as the engine itself writes it on Windows, the README and the
@@ -26,7 +39,11 @@ if(WIN32)
   foreach(text vornak.ini README.md COPYING)
     # written at configure time: an edit of the original configures again
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${text})
-    file(READ ${CMAKE_SOURCE_DIR}/${text} content)
+    if(text STREQUAL "vornak.ini")
+      set(content "${VORNAK_SHIPPED_INI}")
+    else()
+      file(READ ${CMAKE_SOURCE_DIR}/${text} content)
+    endif()
     string(REPLACE "\r\n" "\n" content "${content}")
     string(REPLACE "\n" "\r\n" content "${content}")
     if(text STREQUAL "vornak.ini")
@@ -48,7 +65,8 @@ else()
   # (EXCLUDE_FROM_ALL for the package's set).
   function(vornak_install_layout component bin_dir data_dir man_pages)
     install(TARGETS ${VORNAK_PROGRAMS} RUNTIME DESTINATION ${bin_dir} COMPONENT ${component} ${ARGN})
-    install(FILES vornak.ini book.dat book.ind DESTINATION ${data_dir} COMPONENT ${component} ${ARGN})
+    install(FILES ${CMAKE_BINARY_DIR}/dist/shipped/vornak.ini book.dat book.ind DESTINATION ${data_dir}
+            COMPONENT ${component} ${ARGN})
     install(FILES packaging/vornak.eng DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard
             COMPONENT ${component} ${ARGN})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT ${component} ${ARGN})

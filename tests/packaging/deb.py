@@ -76,9 +76,13 @@ def main():
                                                     sorted(set(found) - set(EXPECTED))))
         for name in DATA:
             path = os.path.join(root, "usr/share/games/vornak", name)
-            with open(os.path.join(source, name), "rb") as shipped, open(path, "rb") as packaged:
-                checks.check(os.path.isfile(path) and packaged.read() == shipped.read(),
-                             "%s is the source tree's %s" % (path, name))
+            if name == "vornak.ini":
+                shipped, what = uci_check.shipped_settings(source), "the source tree's %s with the book on"
+            else:
+                with open(os.path.join(source, name), "rb") as f:
+                    shipped, what = f.read(), "the source tree's %s"
+            with open(path, "rb") as packaged:
+                checks.check(os.path.isfile(path) and packaged.read() == shipped, "%s is %s" % (path, what % name))
         checks.check(os.path.getsize(os.path.join(root, "usr/share/games/vornak/book.dat")) > 0,
                      "the book is not empty")
         for page in (p + ".6.gz" for p in PROGRAMS):

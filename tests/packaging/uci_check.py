@@ -19,6 +19,14 @@ STARTUP_MISSING = "startup-missing"
 TIMEOUT = 120.0
 
 
+def shipped_settings(source):
+    """The vornak.ini that packages ship: the source tree's with the book on."""
+    with open(os.path.join(source, "vornak.ini"), "rb") as f:
+        text = f.read()
+    assert b"BOOK [ON or OFF]=OFF\n" in text
+    return text.replace(b"BOOK [ON or OFF]=OFF\n", b"BOOK [ON or OFF]=ON\n")
+
+
 def play(command, directory, env, line_end="\n", book=False):
     """uci, isready, then a search of depth 3 from the start position (with
     book: OwnBook switched on first, so the move comes from the book). Returns

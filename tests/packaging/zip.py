@@ -58,8 +58,11 @@ def main():
         for shipped, original in sorted(TEXTS.items()):
             with open(os.path.join(home, shipped), "rb") as f:
                 text = f.read()
-            with open(os.path.join(source, original), "rb") as f:
-                linux = f.read()
+            if original == "vornak.ini":
+                linux = uci_check.shipped_settings(source)  # the book on
+            else:
+                with open(os.path.join(source, original), "rb") as f:
+                    linux = f.read()
             bare = text.replace(b"\r\n", b"").count(b"\n")
             checks.check(bare == 0 and b"\r\r" not in text and text.count(b"\r\n") == linux.count(b"\n"),
                          "%s has CRLF line ends, each line once" % shipped,
