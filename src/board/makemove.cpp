@@ -485,7 +485,7 @@ void unmake_move(int side, const MoveEntry& entry) {
 void take_back() {
   const GameRecord& record = game_record[game_ply];
   const MoveEntry entry{static_cast<uint8_t>(record.move >> 6), static_cast<uint8_t>(record.move & 63), 0, record.flags};
-  const int mover = color_board[entry.to];
+  const int mover = mover_of(record);
   unmake_move(mover, entry);
   side_to_move ^= 1;
 }

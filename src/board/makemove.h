@@ -3,6 +3,7 @@
 #include <cstdint>
 #include "board/move.h"
 #include "board/per_thread.h"
+#include "board/position.h"
 
 constexpr int GAME_RECORD_SIZE = 449;
 // A game that comes within this many records of the end of the record is
@@ -33,6 +34,13 @@ extern PER_THREAD int16_t last_irreversible_ply;             // game_ply of the 
 extern PER_THREAD uint8_t last_to_square;                    // to-square of the last move made, 255 for none
 extern PER_THREAD int32_t game_plies_dropped;                // half-moves compacted out of the record: the
                                                              // game's ply is game_plies_dropped + game_ply
+
+// The colour that made the move of a record: the one whose man stands on
+// its to-square, or for a castling the one the record names (a Chess960
+// castling's to-square is its rook's, which may be empty after it).
+inline int mover_of(const GameRecord& record) {
+  return (record.flags & FLAG_CASTLE) ? record.captured_color : color_board[record.move & 63];
+}
 
 void make_move(int side, const MoveEntry& entry);
 void unmake_move(int side, const MoveEntry& entry);

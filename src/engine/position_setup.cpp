@@ -175,7 +175,7 @@ int make_player_move(const MoveEntry& move) {
     return 0;
   }
   move_to_text(move.from, move.to, 0);
-  write_log(color_board[move.to] == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
+  write_log(side == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
   return 1;
 }
 

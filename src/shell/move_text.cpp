@@ -10,7 +10,7 @@
 #include "shell/console.h"
 #include "shell/protocol.h"
 
-void announce_move(int /*from*/, int to) {
+void announce_move(int from, int to) {
   // Protocol 2 has no form for "no move" (the engine is mated or stalemated):
   // an empty "move" line would read as a broken move.
   if (protocol_version >= 2) {
@@ -23,5 +23,9 @@ void announce_move(int /*from*/, int to) {
     std::printf("%d. ... %s\n", game_ply, move_texts.coordinate);
   }
   std::fflush(stdout);
-  write_log(color_board[to] == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
+  // the move just made names its mover (a Chess960 castling may leave its
+  // to-square, the rook's, empty)
+  const GameRecord& last = game_record[game_ply];
+  const int mover = game_ply > 0 && last.move == move_word(from, to) ? mover_of(last) : color_board[to];
+  write_log(mover == WHITE ? "White: %s\n" : "Black: %s\n", move_texts.coordinate);
 }

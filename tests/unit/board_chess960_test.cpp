@@ -93,6 +93,12 @@ TEST_F(Chess960Board, EachCastlingIsGeneratedMadeAndUnmadeExactly) {
     EXPECT_EQ(hash_lo, lo);
     EXPECT_EQ(hash_hi, hi);
     EXPECT_EQ(castled[WHITE] + castled[BLACK], 0);
+    // the take-back command finds the mover from the record: the castling's
+    // to-square, its rook's, may be empty afterwards
+    make_move(side_to_move, m);
+    side_to_move ^= 1;
+    take_back();
+    EXPECT_EQ(position_fen(), before);
   }
 }
 

@@ -38,6 +38,11 @@ TEST_F(Chess960Uci, CastlingIsTheKingTakingItsRookInEveryDirection) {
   // the king-side castling is the only move searched, and bestmove says it so
   engine_.send("go depth 3 searchmoves e1h1");
   EXPECT_EQ(best_move(), "e1h1");
+  // the game goes on from the board the search left, with its castling
+  engine_.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1h1 f8c5");
+  engine_.send("d");
+  EXPECT_EQ(read_until("Fen: ").value_or(""),
+            "Fen: r1bqk2r/pppp1ppp/2n2n2/2b1p3/2B1P3/5N2/PPPP1PPP/RNBQ1RK1 w ha - 6 5");
   engine_.send("position startpos moves e2e4 e7e5 g1f3 b8c6 f1c4 g8f6 e1g1");
   engine_.send("isready");
   ASSERT_TRUE(read_until("readyok").has_value());
