@@ -295,8 +295,12 @@ void look_at_waiting_line() {
   } else {
     send("info string unknown command %s", line.c_str());
   }
-  if (handled) waiting.lines.erase(waiting.lines.begin() + static_cast<std::ptrdiff_t>(waiting.deferred));
-  else ++waiting.deferred;
+  if (handled) {
+    write_log("%s\n", line.c_str());  // a line left for later is logged when it is handled
+    waiting.lines.erase(waiting.lines.begin() + static_cast<std::ptrdiff_t>(waiting.deferred));
+  } else {
+    ++waiting.deferred;
+  }
 }
 
 // Lines are read only once whole: the search must not stand still waiting

@@ -318,15 +318,16 @@ TEST_F(UciClient, EveryGoWrittenDuringASearchIsAnsweredInTurn) {
     std::vector<std::string> moves;  // the moves of the second search's position, from the start
   };
   const Stream streams[] = {
-      {"polyglot ponder miss", "position startpos moves e2e4 e7e5 g1f3 b8c6\ngo ponder wtime 60000 btime 60000\n",
-       "stop\nposition startpos moves e2e4 e7e5 g1f3 g8f6\ngo wtime 59000 btime 60000\n", "",
-       {"e2e4", "e7e5", "g1f3", "g8f6"}},
+      // as polyglot 2.0.4 wrote them (its log), the engine playing Black
+      {"polyglot ponder miss", "position startpos moves e2e4 b8c6 b1c3\ngo wtime 10000 btime 9756 movestogo 39 ponder\n",
+       "stop\nposition startpos moves e2e4 b8c6 a2a3\ngo wtime 9000 btime 9000 movestogo 39\n", "",
+       {"e2e4", "b8c6", "a2a3"}},
       {"PyChess ponder miss",
        "position fen " + start_fen + " moves d2d4 d7d5 c2c4 e7e6\ngo ponder wtime 60000 winc 0 btime 60000 binc 0\n",
        "stop\nposition fen " + start_fen + " moves d2d4 d7d5 c2c4 c7c6\ngo wtime 59000 winc 0 btime 60000 binc 0\n",
        "", {"d2d4", "d7d5", "c2c4", "c7c6"}},
       {"polyglot analysis, a move entered", "position startpos\ngo infinite\n",
-       "stop\nposition startpos moves e2e4\ngo infinite\n", "stop", {"e2e4"}},
+       "stop\nposition startpos moves h2h3\ngo infinite\n", "stop", {"h2h3"}},
       {"PyChess analysis, a move entered", "position fen " + start_fen + "\ngo infinite\n",
        "stop\nposition fen " + start_fen + " moves g1f3\ngo infinite\n", "stop", {"g1f3"}},
       {"a stop after the waiting go is its own", "position startpos\ngo infinite\n",
