@@ -113,6 +113,15 @@ class UciClient : public UciSession {
   int complaints() const {
     return seen_with("info string") - seen_with("info string settings: ") - seen_with("info string book: ");
   }
+  // The highest node count of the info lines seen.
+  long long most_nodes_seen() const {
+    long long most = 0;
+    for (const std::string& line : seen_) {
+      const size_t at = line.find(" nodes ");
+      if (line.rfind("info ", 0) == 0 && at != std::string::npos) most = std::max(most, std::stoll(line.substr(at + 7)));
+    }
+    return most;
+  }
   // The engine answers isready: it is alive and read everything before.
   void expect_ready() {
     engine_.send("isready");
@@ -197,11 +206,7 @@ TEST_F(UciClient, ANodeLimitIsKept) {
   engine_.send("position startpos");
   engine_.send("go nodes 30000");
   EXPECT_TRUE(is_legal_after("", {}, best_move()));
-  long long most = 0;
-  for (const std::string& line : seen_) {
-    const size_t at = line.find(" nodes ");
-    if (line.rfind("info ", 0) == 0 && at != std::string::npos) most = std::max(most, std::stoll(line.substr(at + 7)));
-  }
+  const long long most = most_nodes_seen();
   EXPECT_GT(most, 0);
   EXPECT_LE(most, 31500);
 }
@@ -260,11 +265,7 @@ TEST_F(UciClient, EverySearchStopsFromItsFirstNode) {
   engine_.send(std::string("position fen ") + KIWIPETE);
   engine_.send("go nodes 5000");
   EXPECT_TRUE(is_legal_after(KIWIPETE, {}, best_move()));
-  long long most = 0;
-  for (const std::string& line : seen_) {
-    const size_t at = line.find(" nodes ");
-    if (line.rfind("info ", 0) == 0 && at != std::string::npos) most = std::max(most, std::stoll(line.substr(at + 7)));
-  }
+  const long long most = most_nodes_seen();
   EXPECT_GE(most, 5000);
   EXPECT_LE(most, 6000) << "iteration 1 alone searches 38,000";
 
