@@ -289,7 +289,9 @@ void look_at_waiting_line() {
     print_identity();
   } else if (!std::strcmp(word, "debug") || !std::strcmp(word, "register")) {
   } else if (!std::strcmp(word, "setoption") || !std::strcmp(word, "position") || !std::strcmp(word, "ucinewgame") ||
-             !std::strcmp(word, "go") || !std::strcmp(word, "stop") || !std::strcmp(word, "ponderhit")) {
+             !std::strcmp(word, "go") || !std::strcmp(word, "stop") || !std::strcmp(word, "ponderhit") ||
+             !std::strcmp(word, "d") || !std::strcmp(word, "eval")) {
+    // d and eval look at the position, which the search is changing: after it
     if (!std::strcmp(word, "go")) waiting.go_deferred = true;
     handled = false;
   } else {

@@ -86,6 +86,23 @@ TEST_F(UciTesters, DShowsTheBoardItsFenKeyAndSide) {
   lines_until("Key: ");
   EXPECT_EQ(seen_with(key), 2);
   EXPECT_EQ(seen_with("Fen: rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 1 4"), 1);
+  // during a search, d and eval wait for its end: the position the
+  // interface set, not one of the search's
+  engine_.send("go infinite");
+  engine_.send("d");
+  engine_.send("eval");
+  engine_.send("stop");
+  const size_t from = seen_.size();
+  EXPECT_TRUE(read_until("Total evaluation: ").has_value());
+  std::vector<std::string> after(seen_.begin() + static_cast<long>(from), seen_.end());
+  size_t bestmove = after.size(), fen = after.size();
+  for (size_t i = 0; i < after.size(); ++i) {
+    if (after[i].rfind("bestmove", 0) == 0) bestmove = i;
+    if (after[i].rfind("Fen: ", 0) == 0) fen = i;
+  }
+  EXPECT_LT(bestmove, fen);
+  ASSERT_LT(fen, after.size());
+  EXPECT_EQ(after[fen], "Fen: rnbqkbnr/pp1ppppp/8/2p5/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 1 4");
 }
 
 TEST_F(UciTesters, EvalGivesTheTermsAndATotalFromWhitesView) {
