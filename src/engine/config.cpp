@@ -228,14 +228,26 @@ void use_default_settings(int* megabytes_out) {
   }
 }
 
-// Writes the default file (with its help text) beside path and renames it
-// into place: over the file there when replace is set, else only when there
-// is none. False, with nothing changed, when it cannot.
+// Creates the default file (with its help text) beside its target and
+// writes it in one piece; false when that fails.
+static bool begin_default_configuration(NewFile* file, const char* path) {
+  static char text[2048];
+  size_t length = 0;
+  for (const char* line : DEFAULT_CONFIG) {
+    const size_t size = std::strlen(line);
+    std::memcpy(text + length, line, size);
+    length += size;
+  }
+  return begin_new_file(file, path, true) && write_new_file(file, text, length);
+}
+
+// Writes the default file beside path and renames it into place: over the
+// file there when replace is set, else only when there is none. False, with
+// nothing changed, when it cannot.
 static bool write_default_configuration(const char* path, bool replace) {
   NewFile file;
-  if (!begin_new_file(&file, path, true)) return false;
-  for (const char* line : DEFAULT_CONFIG) write_new_file(&file, line, std::strlen(line));
-  if (finish_new_file(&file) && put_new_file_in_place(&file, replace)) return true;
+  if (begin_default_configuration(&file, path) && finish_new_file(&file) && put_new_file_in_place(&file, replace))
+    return true;
   discard_new_file(&file);
   return false;
 }
@@ -489,12 +501,7 @@ static bool keep_and_rewrite(const char* path, char* backup, size_t backup_size,
     return false;
   }
   NewFile rewritten;
-  if (!begin_new_file(&rewritten, path, true)) {
-    std::snprintf(why, why_size, "the defaults cannot be written beside it (%s)", file_error_text());
-    return false;
-  }
-  for (const char* line : DEFAULT_CONFIG) write_new_file(&rewritten, line, std::strlen(line));
-  if (!finish_new_file(&rewritten)) {
+  if (!begin_default_configuration(&rewritten, path) || !finish_new_file(&rewritten)) {
     std::snprintf(why, why_size, "the defaults cannot be written beside it (%s)", file_error_text());
     discard_new_file(&rewritten);
     return false;

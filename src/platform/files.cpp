@@ -55,57 +55,19 @@ void note_windows_error(DWORD code) {
 
 bool exists_error(DWORD code) { return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS; }
 
+// The system calls the shared code at the end makes.
+int create_exclusive(const char* name, bool text) {
+  return _open(name, _O_CREAT | _O_EXCL | _O_WRONLY | (text ? _O_TEXT : _O_BINARY), _S_IREAD | _S_IWRITE);
+}
+long write_some(int descriptor, const char* bytes, size_t size) {
+  return _write(descriptor, bytes, size > (1u << 20) ? (1u << 20) : static_cast<unsigned>(size));
+}
+int sync_descriptor(int descriptor) { return _commit(descriptor); }
+int close_descriptor(int descriptor) { return _close(descriptor); }
+void remove_name(const char* name) { DeleteFileA(name); }
+int process_number() { return _getpid(); }
+
 }  // namespace
-
-bool begin_new_file(NewFile* file, const char* target, bool text) {
-  file->failed = false;
-  file->descriptor = -1;
-  std::snprintf(file->target, sizeof file->target, "%s", target);
-  for (int n = 0; n < 100; ++n) {
-    std::snprintf(file->temporary, sizeof file->temporary, "%s.new-%d-%d", target, _getpid(), n);
-    if (!step_allowed(FileStep::create, target)) break;
-    file->descriptor = _open(file->temporary, _O_CREAT | _O_EXCL | _O_WRONLY | (text ? _O_TEXT : _O_BINARY),
-                             _S_IREAD | _S_IWRITE);
-    if (file->descriptor >= 0) return true;
-    if (errno != EEXIST) break;
-  }
-  note_error_number(errno);
-  file->temporary[0] = '\0';
-  return false;
-}
-
-bool write_new_file(NewFile* file, const void* bytes, size_t size) {
-  const char* at = static_cast<const char*>(bytes);
-  while (size > 0 && !file->failed) {
-    const unsigned chunk = size > (1u << 20) ? (1u << 20) : static_cast<unsigned>(size);
-    const int written = step_allowed(FileStep::write, file->target) ? _write(file->descriptor, at, chunk) : -1;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      note_error_number(errno);
-      file->failed = true;
-      break;
-    }
-    at += written;
-    size -= static_cast<size_t>(written);
-  }
-  return !file->failed;
-}
-
-bool finish_new_file(NewFile* file) {
-  if (!file->failed && (!step_allowed(FileStep::sync, file->target) || _commit(file->descriptor) != 0)) {
-    note_error_number(errno);
-    file->failed = true;
-  }
-  if (file->descriptor >= 0) {
-    const bool closed = step_allowed(FileStep::close, file->target) && _close(file->descriptor) == 0;
-    if (!closed && !file->failed) {
-      note_error_number(errno);
-      file->failed = true;
-    }
-    file->descriptor = -1;
-  }
-  return !file->failed;
-}
 
 bool put_new_file_in_place(NewFile* file, bool replace) {
   if (file->failed || !step_allowed(FileStep::replace, file->target)) return false;
@@ -116,13 +78,6 @@ bool put_new_file_in_place(NewFile* file, bool replace) {
   }
   file->temporary[0] = '\0';
   return true;
-}
-
-void discard_new_file(NewFile* file) {
-  if (file->descriptor >= 0) _close(file->descriptor);
-  file->descriptor = -1;
-  if (file->temporary[0] != '\0') DeleteFileA(file->temporary);
-  file->temporary[0] = '\0';
 }
 
 KeepResult keep_file_as(const char* path, const char* backup, bool* still_at_path) {
@@ -227,57 +182,23 @@ void sync_folder(const char* path) {
 // True when errno says the file system has no hard links.
 bool no_hard_links(int number) { return number == EPERM || number == EOPNOTSUPP || number == EMLINK || number == EXDEV; }
 
+// The system calls the shared code at the end makes.
+int create_exclusive(const char* name, bool) {
+  return open(name, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
+}
+long write_some(int descriptor, const char* bytes, size_t size) {
+  ssize_t written;
+  do {
+    written = write(descriptor, bytes, size);
+  } while (written < 0 && errno == EINTR);
+  return static_cast<long>(written);
+}
+int sync_descriptor(int descriptor) { return fsync(descriptor); }
+int close_descriptor(int descriptor) { return close(descriptor); }
+void remove_name(const char* name) { unlink(name); }
+int process_number() { return static_cast<int>(getpid()); }
+
 }  // namespace
-
-bool begin_new_file(NewFile* file, const char* target, bool text) {
-  (void)text;
-  file->failed = false;
-  file->descriptor = -1;
-  std::snprintf(file->target, sizeof file->target, "%s", target);
-  for (int n = 0; n < 100; ++n) {
-    std::snprintf(file->temporary, sizeof file->temporary, "%s.new-%d-%d", target, static_cast<int>(getpid()), n);
-    if (!step_allowed(FileStep::create, target)) break;
-    file->descriptor = open(file->temporary, O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (file->descriptor >= 0) return true;
-    if (errno != EEXIST) break;
-  }
-  note_error_number(errno);
-  file->temporary[0] = '\0';
-  return false;
-}
-
-bool write_new_file(NewFile* file, const void* bytes, size_t size) {
-  const char* at = static_cast<const char*>(bytes);
-  while (size > 0 && !file->failed) {
-    const ssize_t written = step_allowed(FileStep::write, file->target) ? write(file->descriptor, at, size) : -1;
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      if (written == 0) errno = ENOSPC;
-      note_error_number(errno);
-      file->failed = true;
-      break;
-    }
-    at += written;
-    size -= static_cast<size_t>(written);
-  }
-  return !file->failed;
-}
-
-bool finish_new_file(NewFile* file) {
-  if (!file->failed && (!step_allowed(FileStep::sync, file->target) || fsync(file->descriptor) != 0)) {
-    note_error_number(errno);
-    file->failed = true;
-  }
-  if (file->descriptor >= 0) {
-    const bool closed = step_allowed(FileStep::close, file->target) && close(file->descriptor) == 0;
-    if (!closed && !file->failed) {
-      note_error_number(errno);
-      file->failed = true;
-    }
-    file->descriptor = -1;
-  }
-  return !file->failed;
-}
 
 bool put_new_file_in_place(NewFile* file, bool replace) {
   if (file->failed || !step_allowed(FileStep::replace, file->target)) return false;
@@ -298,13 +219,6 @@ bool put_new_file_in_place(NewFile* file, bool replace) {
   file->temporary[0] = '\0';
   sync_folder(file->target);
   return true;
-}
-
-void discard_new_file(NewFile* file) {
-  if (file->descriptor >= 0) close(file->descriptor);
-  file->descriptor = -1;
-  if (file->temporary[0] != '\0') unlink(file->temporary);
-  file->temporary[0] = '\0';
 }
 
 KeepResult keep_file_as(const char* path, const char* backup, bool* still_at_path) {
@@ -418,3 +332,62 @@ void unlock_file(FileLock* lock) {
 }
 
 #endif
+
+// --- the same on every system ---
+
+bool begin_new_file(NewFile* file, const char* target, bool text) {
+  file->failed = false;
+  file->descriptor = -1;
+  std::snprintf(file->target, sizeof file->target, "%s", target);
+  for (int n = 0; n < 100; ++n) {
+    std::snprintf(file->temporary, sizeof file->temporary, "%s.new-%d-%d", target, process_number(), n);
+    if (!step_allowed(FileStep::create, target)) break;
+    file->descriptor = create_exclusive(file->temporary, text);
+    if (file->descriptor >= 0) return true;
+    if (errno != EEXIST) break;
+  }
+  note_error_number(errno);
+  file->temporary[0] = '\0';
+  return false;
+}
+
+bool write_new_file(NewFile* file, const void* bytes, size_t size) {
+  const char* at = static_cast<const char*>(bytes);
+  while (size > 0 && !file->failed) {
+    const long written = step_allowed(FileStep::write, file->target) ? write_some(file->descriptor, at, size) : -1;
+    if (written <= 0) {
+      if (written == 0) errno = ENOSPC;
+      note_error_number(errno);
+      file->failed = true;
+      break;
+    }
+    at += written;
+    size -= static_cast<size_t>(written);
+  }
+  return !file->failed;
+}
+
+bool finish_new_file(NewFile* file) {
+  if (!file->failed && (!step_allowed(FileStep::sync, file->target) || sync_descriptor(file->descriptor) != 0)) {
+    note_error_number(errno);
+    file->failed = true;
+  }
+  if (file->descriptor >= 0) {
+    // closed even when the hook fails the step, so that no descriptor is lost
+    const bool allowed = step_allowed(FileStep::close, file->target);
+    const bool closed = close_descriptor(file->descriptor) == 0 && allowed;
+    if (!closed && !file->failed) {
+      note_error_number(errno);
+      file->failed = true;
+    }
+    file->descriptor = -1;
+  }
+  return !file->failed;
+}
+
+void discard_new_file(NewFile* file) {
+  if (file->descriptor >= 0) close_descriptor(file->descriptor);
+  file->descriptor = -1;
+  if (file->temporary[0] != '\0') remove_name(file->temporary);
+  file->temporary[0] = '\0';
+}

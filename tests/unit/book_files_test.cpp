@@ -139,9 +139,23 @@ TEST(BookKill, BeforeEachFileStepTheOldBookOrTheNewIsWhole) {
     const std::string state = folder.state();
     ASSERT_NE(state, "") << "killed before step " << step;
     ++states[state];
+    if (state == "old kept") {
+      // the names mixed: a pair the engine refuses
+      FILE* data = std::fopen((folder.book() / "book.dat").c_str(), "rb");
+      FILE* index = std::fopen((folder.book() / "book.ind").c_str(), "rb");
+      ASSERT_TRUE(data != nullptr && index != nullptr);
+      uint32_t entries = 0;
+      char reason[160];
+      EXPECT_FALSE(check_book_files(data, index, &entries, reason, sizeof reason));
+      std::fclose(data);
+      std::fclose(index);
+    }
     if (WEXITSTATUS(status) == 3) {
       EXPECT_EQ(state, "new");
       EXPECT_TRUE(folder.tidy());
+      std::printf("vornak-book killed before each of its %d file steps:", step - 1);
+      for (const auto& [where, n] : states) std::printf(" %s %d", where.c_str(), n);
+      std::printf("\n");
       break;
     }
     ASSERT_LT(step, 50);

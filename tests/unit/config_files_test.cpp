@@ -158,7 +158,10 @@ TEST(IniRewrite, AKillBeforeAnyStepLosesNothing) {
     load_from(folder.path());  // the next start
     expect_user_bytes_found(folder.path(), "started again after a kill before step " + std::to_string(step));
     EXPECT_EQ(read_file(folder.path() / "vornak.ini").rfind(DEFAULT_START, 0), 0u);
-    if (WEXITSTATUS(status) == 3) break;
+    if (WEXITSTATUS(status) == 3) {
+      std::printf("keep-and-rewrite killed before each of its %d file steps\n", step - 1);
+      break;
+    }
     ASSERT_LT(step, 50);
   }
 }
