@@ -363,6 +363,34 @@ TEST_F(Uci, PonderhitGoesOnOnTheClockAndStopEndsAPonder) {
   EXPECT_TRUE(is_move_text(best_move(2000)));
 }
 
+// A limited strength ponders its budget and no more: the ponder search ends
+// by itself, waits for ponderhit, and the move comes at once on the hit.
+TEST_F(Uci, ALimitedStrengthSearchesItsBudgetWhenPlayingAndWhenPondering) {
+  engine_.send("setoption name UCI_LimitStrength value true");
+  engine_.send("setoption name UCI_Elo value " + std::to_string(STRENGTH_MIN_ELO + 100));
+  engine_.send("position startpos moves e2e4 e7e5");
+  engine_.send("go wtime 60000 btime 60000");
+  ASSERT_TRUE(is_move_text(best_move(5000)));
+  const auto last_nodes = [&] {
+    std::string nodes;
+    for (const std::string& line : seen_)
+      if (line.rfind("info depth", 0) == 0 && !number_after(line, "nodes").empty()) nodes = number_after(line, "nodes");
+    return std::stoull(nodes);
+  };
+  const unsigned long long played = last_nodes();
+  EXPECT_LT(played, 20000u);  // a minute's clock, a level's budget
+  EXPECT_NE(seen_with("multipv 4"), 0) << "the level picks among four lines";
+
+  seen_.clear();
+  engine_.send("position startpos moves e2e4 e7e5");
+  engine_.send("go ponder wtime 60000 btime 60000");
+  EXPECT_FALSE(read_until("bestmove", 1500).has_value()) << "a ponder search waits for ponderhit";
+  const unsigned long long pondered = last_nodes();
+  engine_.send("ponderhit");
+  EXPECT_TRUE(is_move_text(best_move(1000)));
+  EXPECT_LT(pondered, played + 1000) << "pondering searched beyond the level's budget";
+}
+
 TEST_F(Uci, BadInputIsNamedAndTheLastGoodPositionStays) {
   engine_.send("nonsense here");
   engine_.send("position startpos moves e2e4 e7e5 e1e3 g1f3");  // e1e3 cannot be played
