@@ -232,7 +232,7 @@ TEST(Stopping, ACrowdedFirstIterationEndsOnTheClockQuitMoveNowAndExit) {
 }
 
 // The threads of the engine's process.
-int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid)); }
+int threads_of(pid_t pid, int expected) { return test_support::threads_of(std::to_string(pid), expected); }
 
 // cores N after the handshake sets the search threads (a count above the
 // most the engine uses gives that most); cores 0 or a word is a bad value,
@@ -262,7 +262,7 @@ TEST(Cores, AfterTheHandshakeSetsTheThreadsAndBeforeItIsRefusedInSilence) {
   game.engine.send("ping 3");
   EXPECT_EQ(game.engine.read_line(), "pong 2");
   EXPECT_EQ(game.engine.read_line(), "pong 3") << "the engine refused its own move " << move;
-  EXPECT_EQ(threads_of(game.engine.pid()), 2) << "a helper waits for the next search";
+  EXPECT_EQ(threads_of(game.engine.pid(), 2), 2) << "a helper waits for the next search";
   game.engine.send("quit");
   EXPECT_EQ(game.engine.wait_exit(), 0);
 
@@ -272,7 +272,7 @@ TEST(Cores, AfterTheHandshakeSetsTheThreadsAndBeforeItIsRefusedInSilence) {
   original.engine.send("sd 4");
   original.engine.send("go");
   ASSERT_TRUE(original.move_line().has_value());
-  EXPECT_EQ(threads_of(original.engine.pid()), 1);
+  EXPECT_EQ(threads_of(original.engine.pid(), 1), 1);
   original.engine.send("quit");
   EXPECT_EQ(original.engine.wait_exit(), 0);
 }

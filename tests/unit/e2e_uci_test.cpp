@@ -137,18 +137,18 @@ TEST_F(Uci, ThreadsSearchesWithSeveralThreadsAndRefusesCountsOutOfRange) {
 }
 
 // The threads of the engine's process.
-int threads_of(pid_t pid) { return test_support::threads_of(std::to_string(pid)); }
+int threads_of(pid_t pid, int expected) { return test_support::threads_of(std::to_string(pid), expected); }
 
 // With Threads 2 the helper waits, parked, between searches; stop, the move
 // time and quit end every thread's search; Threads 1 leaves only the main
 // thread at once.
 TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
-  EXPECT_EQ(threads_of(engine_.pid()), 1);
+  EXPECT_EQ(threads_of(engine_.pid(), 1), 1);
   engine_.send("setoption name Threads value 2");
   engine_.send("position startpos moves e2e4");
   engine_.send("go depth 4");
   ASSERT_TRUE(is_move_text(best_move()));
-  EXPECT_EQ(threads_of(engine_.pid()), 2) << "the helper is parked, not ended";
+  EXPECT_EQ(threads_of(engine_.pid(), 2), 2) << "the helper is parked, not ended";
 
   engine_.send("go infinite");
   ASSERT_TRUE(read_until("info depth 5").has_value());
@@ -176,15 +176,15 @@ TEST_F(Uci, SeveralThreadsParkBetweenSearchesAndStopOnStopTheClockAndQuit) {
   engine_.send("setoption name Threads value 1");
   engine_.send("isready");
   ASSERT_TRUE(read_until("readyok").has_value());
-  EXPECT_EQ(threads_of(engine_.pid()), 1) << "a lower count ends the spare helper at once";
+  EXPECT_EQ(threads_of(engine_.pid(), 1), 1) << "a lower count ends the spare helper at once";
   engine_.send("go depth 3");
   ASSERT_TRUE(is_move_text(best_move()));
-  EXPECT_EQ(threads_of(engine_.pid()), 1);
+  EXPECT_EQ(threads_of(engine_.pid(), 1), 1);
 
   engine_.send("setoption name Threads value 3");
   engine_.send("go infinite");
   ASSERT_TRUE(read_until("info depth 4").has_value());
-  EXPECT_EQ(threads_of(engine_.pid()), 3);
+  EXPECT_EQ(threads_of(engine_.pid(), 3), 3);
   engine_.send("quit");
   EXPECT_EQ(engine_.wait_exit(3000, false), 0);
 }

@@ -20,7 +20,7 @@ constexpr const char* ITALIAN = "r1bq1rk1/ppp2ppp/2np1n2/2b1p3/2B1P3/2PP1N2/PP3P
 constexpr const char* ROOK_ENDING = "8/5pk1/6p1/R7/5P2/6PK/r6P/8 w - - 0 40";
 
 // The threads of this process.
-int process_threads() { return test_support::threads_of("self"); }
+int process_threads(int expected = -1) { return test_support::threads_of("self", expected); }
 
 // The move played at the root is one of the position's legal moves.
 bool legal_at_root(uint16_t move) {
@@ -102,12 +102,12 @@ TEST_F(Threads, TwoToFourThreadsPlayALegalMoveCountEveryThreadAndParkTheirHelper
       EXPECT_GT(r.nodes, uint64_t{node_count}) << "the helpers' nodes are counted";
       EXPECT_EQ(running_helpers(), 0) << "a helper still searches";
       EXPECT_EQ(parked_helpers(), threads - 1);
-      EXPECT_EQ(process_threads(), threads_before + threads - 1) << "the pool is not the thread count";
+      EXPECT_EQ(process_threads(threads_before + threads - 1), threads_before + threads - 1) << "the pool is not the thread count";
     }
   }
   shut_down_helpers();
   EXPECT_EQ(parked_helpers(), 0);
-  EXPECT_EQ(process_threads(), threads_before) << "a helper outlived the pool";
+  EXPECT_EQ(process_threads(threads_before), threads_before) << "a helper outlived the pool";
 }
 
 TEST_F(Threads, AHigherCountGrowsThePoolAtTheNextSearchALowerOneShrinksItAtOnce) {
@@ -116,23 +116,23 @@ TEST_F(Threads, AHigherCountGrowsThePoolAtTheNextSearchALowerOneShrinksItAtOnce)
     const Result r = analyse_with(ITALIAN, 4, threads);
     EXPECT_TRUE(legal_at_root(r.move)) << threads << " threads";
     EXPECT_EQ(parked_helpers(), threads - 1);
-    EXPECT_EQ(process_threads(), threads_before + threads - 1) << threads << " threads";
+    EXPECT_EQ(process_threads(threads_before + threads - 1), threads_before + threads - 1) << threads << " threads";
   }
   // a higher count set between searches starts no thread before a search needs it
   set_search_threads(4);
   EXPECT_EQ(parked_helpers(), 1);
-  EXPECT_EQ(process_threads(), threads_before + 1);
+  EXPECT_EQ(process_threads(threads_before + 1), threads_before + 1);
   analyse_with(ITALIAN, 3, 4);
-  EXPECT_EQ(process_threads(), threads_before + 3);
+  EXPECT_EQ(process_threads(threads_before + 3), threads_before + 3);
   // a lower one ends the spare helpers at once
   set_search_threads(2);
   EXPECT_EQ(parked_helpers(), 1);
-  EXPECT_EQ(process_threads(), threads_before + 1);
+  EXPECT_EQ(process_threads(threads_before + 1), threads_before + 1);
   set_search_threads(1);
   EXPECT_EQ(parked_helpers(), 0);
-  EXPECT_EQ(process_threads(), threads_before);
+  EXPECT_EQ(process_threads(threads_before), threads_before);
   analyse_with(ITALIAN, 3, 1);
-  EXPECT_EQ(process_threads(), threads_before);
+  EXPECT_EQ(process_threads(threads_before), threads_before);
 }
 
 // The input look of the main thread during an analysis: asks for the stop
@@ -163,7 +163,7 @@ TEST_F(Threads, AnalysisWithFourThreadsStopsPromptlyOnTheStopWord) {
   EXPECT_LT(ended - stop_asked, std::chrono::seconds(5));
   EXPECT_TRUE(legal_at_root(pv[1]));
   EXPECT_EQ(running_helpers(), 0);
-  EXPECT_EQ(process_threads(), threads_before + 3);
+  EXPECT_EQ(process_threads(threads_before + 3), threads_before + 3);
 }
 
 TEST_F(Threads, ANodeLimitCountsAndStopsEveryThread) {

@@ -4,9 +4,11 @@
 #pragma once
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace test_support {
@@ -78,16 +80,23 @@ inline std::vector<std::string> files_in(const std::string& folder) {
 // The threads of a process ("self" or a pid), from /proc. ThreadSanitizer
 // starts a thread of its own in a program that has made its first thread;
 // under it, that one is left out, so that the count is the program's.
-inline int threads_of(const std::string& process) {
-  int count = 0;
-  for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
-    (void)entry;
-    ++count;
-  }
+// With an expected count it waits up to five seconds for the count to reach
+// it: a joined thread can stay listed a moment after the join returns, and
+// longer on a loaded machine.
+inline int threads_of(const std::string& process, int expected = -1) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  for (;;) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
+      (void)entry;
+      ++count;
+    }
 #if defined(__SANITIZE_THREAD__)
-  if (count > 1) --count;
+    if (count > 1) --count;
 #endif
-  return count;
+    if (expected < 0 || count == expected || std::chrono::steady_clock::now() > give_up) return count;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }
 
 }  // namespace test_support
