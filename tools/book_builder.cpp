@@ -398,13 +398,24 @@ class BookBuilder {
 
 }  // namespace
 
+// The ray tables for one run: made unless a caller (a test, a fuzz target)
+// has them already, and then released again.
+struct RayTables {
+  bool own = next_square_empty == nullptr;
+  bool ready = !own || init_ray_tables();
+  ~RayTables() {
+    if (own && ready) free_ray_tables();
+  }
+};
+
 int run_book_builder(int argc, char** argv) {
   Options options;
   const Parsed parsed = parse_options(argc, argv, &options);
   if (parsed != Parsed::build) return parsed == Parsed::done ? 0 : 2;
 
   init_position_tables();
-  if (!init_ray_tables()) {
+  const RayTables rays;
+  if (!rays.ready) {
     std::fprintf(stderr, "vornak-book: out of memory\n");
     return 1;
   }
@@ -417,22 +428,17 @@ int run_book_builder(int argc, char** argv) {
     if (!read_file(file, &text)) {
       std::fprintf(stderr, "vornak-book: cannot read %s: %s; the book is left as it was\n", file.c_str(),
                    std::strerror(errno));
-      free_ray_tables();
       return 1;
     }
     builder.add_games(file, text);
   }
   size_t written = 0, dropped = 0;
-  if (!builder.write(&written, &dropped)) {
-    free_ray_tables();
-    return 1;
-  }
+  if (!builder.write(&written, &dropped)) return 1;
   const Totals& t = builder.totals();
   std::printf(
       "vornak-book: %zu games read, %zu skipped (%zu without a result), %zu positions written, "
       "%zu dropped for a shared key\n",
       t.games, t.skipped, t.unfinished, written, dropped);
-  free_ray_tables();
   return 0;
 }
 
