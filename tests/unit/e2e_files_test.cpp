@@ -294,6 +294,25 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedBook{"IndexIsAFolder", "folder", book_data({10}), "book: book.ind not used: not a regular file"}),
     [](const ::testing::TestParamInfo<DamagedBook>& tested) { return std::string(tested.param.name); });
 
+// Switched on later (UCI's OwnBook), a damaged book is named too and stays off.
+TEST(Book, ADamagedBookSwitchedOnLaterIsNamedAndStaysOff) {
+  EngineProcess engine;
+  engine.write_config("1", "OFF");
+  engine.write_file("book.dat", book_data({10, 20}));
+  engine.write_file("book.ind", book_index({{20, 1}, {10, 0}}));
+  engine.start();
+  engine.send("uci");
+  engine.send("setoption name OwnBook value true");
+  engine.send("isready");
+  ASSERT_TRUE(engine.read_until("readyok").has_value()) << engine.output();
+  engine.send("quit");
+  EXPECT_EQ(engine.wait_exit(), 0);
+  EXPECT_NE(engine.output().find("info string Vornak: the book book.dat, book.ind is not used: book.ind is not sorted "
+                                 "(entry 1)\n"),
+            std::string::npos)
+      << engine.output();
+}
+
 TEST(Book, AGoodBookIsStillNamedAsItWas) {
   EngineProcess engine;
   engine.write_config("1", "ON");
