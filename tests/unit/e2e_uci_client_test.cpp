@@ -310,34 +310,37 @@ TEST_F(UciClient, LimitsArePerGo) {
 // position; a stop or ponderhit written after a go waiting for its turn
 // belongs to that go's search.
 TEST_F(UciClient, EveryGoWrittenDuringASearchIsAnsweredInTurn) {
-  const std::string start_fen = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1";
+  // PyChess sends the board as a FEN, the expected reply after it when it ponders
+  const std::string after_c4 = "rnbqkbnr/ppp1pppp/8/3p4/2PP4/8/PP2PPPP/RNBQKBNR b KQkq c3 0 2";
+  const std::string after_c6 = "rnbqkbnr/pp2pppp/2p5/3p4/2PP4/8/PP2PPPP/RNBQKBNR w KQkq - 0 3";
   struct Stream {
     const char* sender;
-    std::string first;        // the position and go of the search under way
-    std::string write;        // the one write during it
-    std::string last;         // sent once the second search runs ("" none)
-    std::vector<std::string> moves;  // the moves of the second search's position, from the start
+    std::string first;               // the position and go of the search under way
+    std::string write;               // the one write during it
+    std::string last;                // sent once the second search runs ("" none)
+    std::string fen;                 // the second search's position: this FEN ("" the start) ...
+    std::vector<std::string> moves;  // ... and these moves
   };
   const Stream streams[] = {
       // as polyglot 2.0.4 wrote them (its log), the engine playing Black
       {"polyglot ponder miss", "position startpos moves e2e4 b8c6 b1c3\ngo wtime 10000 btime 9756 movestogo 39 ponder\n",
-       "stop\nposition startpos moves e2e4 b8c6 a2a3\ngo wtime 9000 btime 9000 movestogo 39\n", "",
+       "stop\nposition startpos moves e2e4 b8c6 a2a3\ngo wtime 9000 btime 9000 movestogo 39\n", "", "",
        {"e2e4", "b8c6", "a2a3"}},
-      {"PyChess ponder miss",
-       "position fen " + start_fen + " moves d2d4 d7d5 c2c4 e7e6\ngo ponder wtime 60000 winc 0 btime 60000 binc 0\n",
-       "stop\nposition fen " + start_fen + " moves d2d4 d7d5 c2c4 c7c6\ngo wtime 59000 winc 0 btime 60000 binc 0\n",
-       "", {"d2d4", "d7d5", "c2c4", "c7c6"}},
       {"polyglot analysis, a move entered", "position startpos\ngo infinite\n",
-       "stop\nposition startpos moves h2h3\ngo infinite\n", "stop", {"h2h3"}},
-      {"PyChess analysis, a move entered", "position fen " + start_fen + "\ngo infinite\n",
-       "stop\nposition fen " + start_fen + " moves g1f3\ngo infinite\n", "stop", {"g1f3"}},
+       "stop\nposition startpos moves h2h3\ngo infinite\n", "stop", "", {"h2h3"}},
+      // in the form of PyChess's UCI player
+      {"PyChess ponder miss",
+       "position fen " + after_c4 + " moves e7e6\ngo ponder wtime 60000 btime 60000 winc 1 binc 1\n",
+       "stop\nposition fen " + after_c6 + "\ngo wtime 59000 btime 60000 winc 1 binc 1\n", "", after_c6, {}},
+      {"PyChess analysis, a move entered", "position fen " + after_c4 + "\ngo infinite\n",
+       "stop\nposition fen " + after_c6 + "\ngo infinite\n", "stop", after_c6, {}},
       {"a stop after the waiting go is its own", "position startpos\ngo infinite\n",
-       "stop\nposition startpos moves e2e4\ngo infinite\nstop\n", "", {"e2e4"}},
+       "stop\nposition startpos moves e2e4\ngo infinite\nstop\n", "", "", {"e2e4"}},
       {"a ponderhit after the waiting go is its own", "position startpos\ngo infinite\n",
-       "stop\nposition startpos moves e2e4 e7e5\ngo ponder wtime 2000 btime 2000\nponderhit\n", "",
+       "stop\nposition startpos moves e2e4 e7e5\ngo ponder wtime 2000 btime 2000\nponderhit\n", "", "",
        {"e2e4", "e7e5"}},
       {"a go without stop waits for the stop", "position startpos\ngo infinite\n",
-       "position startpos moves c2c4\ngo depth 3\nstop\n", "", {"c2c4"}},
+       "position startpos moves c2c4\ngo depth 3\nstop\n", "", "", {"c2c4"}},
   };
   for (const Stream& c : streams) {
     seen_.clear();
@@ -351,7 +354,7 @@ TEST_F(UciClient, EveryGoWrittenDuringASearchIsAnsweredInTurn) {
       engine_.send(c.last);
     }
     const std::string second = best_move();
-    EXPECT_TRUE(is_legal_after("", c.moves, second)) << c.sender << ": " << second;
+    EXPECT_TRUE(is_legal_after(c.fen, c.moves, second)) << c.sender << ": " << second;
     expect_ready();
     EXPECT_EQ(seen_with("bestmove"), 2) << c.sender;
     EXPECT_EQ(complaints(), 0) << c.sender;
