@@ -71,6 +71,15 @@ else()
             COMPONENT ${component} ${ARGN})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT ${component} ${ARGN})
     install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT ${component} ${ARGN})
+    # the interfaces' engine entries: PyChess's made at install time, with the
+    # absolute path of the engine installed
+    install(FILES dist/gnome-chess/engines.conf DESTINATION ${data_dir}/gnome-chess COMPONENT ${component} ${ARGN})
+    install(FILES dist/scid/engines.dat DESTINATION ${data_dir}/scid COMPONENT ${component} ${ARGN})
+    install(CODE "set(VORNAK_ENTRY_SOURCE \"${CMAKE_SOURCE_DIR}/dist/pychess/engines.json\")
+                  set(VORNAK_BIN_DIR \"${bin_dir}\")
+                  set(VORNAK_ENTRY_DIR \"${data_dir}/pychess\")
+                  include(\"${CMAKE_SOURCE_DIR}/cmake/pychess-entry.cmake\")"
+            COMPONENT ${component} ${ARGN})
   endfunction()
 
   if(VORNAK_DEBIAN_LAYOUT)

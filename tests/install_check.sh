@@ -54,5 +54,7 @@ check "the book is not empty" test -s "$data/book.ind"
 check "it played a move" grep -q '^bestmove [a-h][1-8][a-h][1-8]' "$work/output"
 check "the working folder stayed empty" test -z "$(ls -A "$work/empty")"
 check "nothing was written to the per-user folder" test ! -e "$work/home/.config/vornak"
+check "the PyChess entry names the installed engine by its absolute path" \
+  grep -q "\"command\": \"$work/prefix/bin/vornak\"" "$data/pychess/engines.json"
 [ "$failed" -eq 0 ] || { echo "-- the engine's output:"; cat "$work/output" "$work/console"; }
 [ "$failed" -eq 0 ]

@@ -27,6 +27,8 @@ EXPECTED = (
        "usr/share/man/man6/vornak.6.gz", "usr/share/man/man6/vornak-book.6.gz",
        "usr/share/man/man6/vornak-perft.6.gz", "usr/share/man/man6/vornak-bench.6.gz",
        "usr/share/man/man6/vornak-annotate.6.gz", "usr/share/man/man6/vornak-epd.6.gz",
+       "usr/share/games/vornak/pychess/engines.json", "usr/share/games/vornak/gnome-chess/engines.conf",
+       "usr/share/games/vornak/scid/engines.dat",
        "usr/share/doc/vornak/README.md", "usr/share/doc/vornak/copyright",
        "usr/share/doc/vornak/changelog.gz"])
 
@@ -85,6 +87,10 @@ def main():
                 checks.check(os.path.isfile(path) and packaged.read() == shipped, "%s is %s" % (path, what % name))
         checks.check(os.path.getsize(os.path.join(root, "usr/share/games/vornak/book.dat")) > 0,
                      "the book is not empty")
+        with open(os.path.join(root, "usr/share/games/vornak/pychess/engines.json")) as f:
+            entry = f.read()
+        checks.check('"command": "/usr/games/vornak"' in entry,
+                     "the PyChess entry names the installed engine by its absolute path", entry)
         for page in (p + ".6.gz" for p in PROGRAMS):
             with gzip.open(os.path.join(root, "usr/share/man/man6", page)) as text:
                 checks.check(b".TH " in text.read(), "the man page %s unpacks to a page" % page)
