@@ -20,6 +20,7 @@
 
 #include "book/book.h"
 #include "book_builder.h"
+#include "file_faults.h"
 #include "platform/files.h"
 
 namespace {
@@ -107,35 +108,11 @@ class BookFolder {
   std::map<std::string, std::string> old_book_, new_book_;
 };
 
-int fault_step;
-int steps_seen;
-bool kill_at_step;
-FileStep failed_step;
-
-bool counting_hook(FileStep step, const char*) {
-  if (++steps_seen != fault_step) return true;
-  failed_step = step;
-  if (kill_at_step) _exit(0);
-  return false;
-}
-
 TEST(BookKill, BeforeEachFileStepTheOldBookOrTheNewIsWhole) {
   std::map<std::string, int> states;
   for (int step = 1;; ++step) {
     BookFolder folder;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      fault_step = step;
-      steps_seen = 0;
-      kill_at_step = true;
-      set_file_fault_hook(counting_hook);
-      BookFolder::run_quietly(folder.new_build());
-      _exit(steps_seen < step ? 3 : 0);  // 3: not killed, the run ended on its own
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    const bool ended = file_faults::run_killed_before(step, [&] { BookFolder::run_quietly(folder.new_build()); });
     const std::string state = folder.state();
     ASSERT_NE(state, "") << "killed before step " << step;
     ++states[state];
@@ -150,7 +127,7 @@ TEST(BookKill, BeforeEachFileStepTheOldBookOrTheNewIsWhole) {
       std::fclose(data);
       std::fclose(index);
     }
-    if (WEXITSTATUS(status) == 3) {
+    if (ended) {
       EXPECT_EQ(state, "new");
       EXPECT_TRUE(folder.tidy());
       std::printf("vornak-book killed before each of its %d file steps:", step - 1);
@@ -166,18 +143,15 @@ TEST(BookKill, BeforeEachFileStepTheOldBookOrTheNewIsWhole) {
 TEST(BookKill, AFailureAtEachFileStepLeavesTheOldBookAsItWas) {
   for (int step = 1;; ++step) {
     BookFolder folder;
-    fault_step = step;
-    steps_seen = 0;
-    kill_at_step = false;
-    set_file_fault_hook(counting_hook);
+    file_faults::arm(step, false);
     const int status = BookFolder::run_quietly(folder.new_build());
-    set_file_fault_hook(nullptr);
-    if (steps_seen < step) {
+    file_faults::disarm();
+    if (file_faults::step_not_reached()) {
       EXPECT_EQ(status, 0);
       EXPECT_EQ(folder.state(), "new");
       break;
     }
-    if (failed_step == FileStep::remove) {
+    if (file_faults::failed_step == FileStep::remove) {
       // the old book's second names after the swap: the new book stands
       EXPECT_EQ(status, 0) << "step " << step;
       EXPECT_EQ(folder.state(), "new") << "step " << step;

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/config.h"
+#include "file_faults.h"
 #include "platform/files.h"
 
 namespace {
@@ -63,17 +64,6 @@ SearchFolders only(const fs::path& folder) {
   return folders;
 }
 
-// The step the hook acts at (counted from 1), the steps seen, and what it does there.
-int fault_step;
-int steps_seen;
-bool kill_at_step;
-
-bool counting_hook(FileStep, const char*) {
-  if (++steps_seen != fault_step) return true;
-  if (kill_at_step) _exit(0);
-  return false;
-}
-
 void load_from(const fs::path& folder) {
   start_note_count = 0;
   int megabytes = -1;
@@ -113,13 +103,10 @@ TEST(IniRewrite, AFailureAtAnyStepLeavesTheFolderAsItWas) {
     write_file(folder.path() / "vornak.ini", USER_FILE);
     write_file(folder.path() / "vornak.ini.bak", OLD_BACKUP);
     const auto before = folder_contents(folder.path());
-    fault_step = step;
-    steps_seen = 0;
-    kill_at_step = false;
-    set_file_fault_hook(counting_hook);
+    file_faults::arm(step, false);
     load_from(folder.path());
-    set_file_fault_hook(nullptr);
-    if (steps_seen < step) {
+    file_faults::disarm();
+    if (file_faults::step_not_reached()) {
       // every step done: the normal path
       EXPECT_EQ(read_file(folder.path() / "vornak.ini.bak.1"), USER_FILE);
       EXPECT_NE(user_note().find("yours is kept as " + (folder.path() / "vornak.ini.bak.1").string()),
@@ -141,24 +128,12 @@ TEST(IniRewrite, AKillBeforeAnyStepLosesNothing) {
     TemporaryFolder folder;
     write_file(folder.path() / "vornak.ini", USER_FILE);
     write_file(folder.path() / "vornak.ini.bak", OLD_BACKUP);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      fault_step = step;
-      steps_seen = 0;
-      kill_at_step = true;
-      set_file_fault_hook(counting_hook);
-      load_from(folder.path());
-      _exit(steps_seen < step ? 3 : 0);  // 3: not killed, the run ended on its own
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
+    const bool ended = file_faults::run_killed_before(step, [&] { load_from(folder.path()); });
     expect_user_bytes_found(folder.path(), "killed before step " + std::to_string(step));
     load_from(folder.path());  // the next start
     expect_user_bytes_found(folder.path(), "started again after a kill before step " + std::to_string(step));
     EXPECT_EQ(read_file(folder.path() / "vornak.ini").rfind(DEFAULT_START, 0), 0u);
-    if (WEXITSTATUS(status) == 3) {
+    if (ended) {
       std::printf("keep-and-rewrite killed before each of its %d file steps\n", step - 1);
       break;
     }
