@@ -309,8 +309,8 @@ static Next handle_line(const char* line) {
   // that SAN gives it (O-O+), which the move texts do not have
   char castling[8];
   if (engine::chess960_on() && std::strncmp(line, "O-O", 3) == 0 && std::strlen(line) < sizeof castling) {
-    std::snprintf(castling, sizeof castling, "%s", line);
-    const size_t length = std::strlen(castling);
+    const size_t length = std::strlen(line);
+    std::memcpy(castling, line, length + 1);
     if (castling[length - 1] == '+' || castling[length - 1] == '#') castling[length - 1] = '\0';
     line = castling;
   }
