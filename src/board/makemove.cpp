@@ -277,6 +277,35 @@ void unmake_promotion(int side, int from, int to, uint32_t flags, const GameReco
   moved_count[from]--;
 }
 
+// Makes (mode 1) or unmakes (mode 2 without the keys, which unmake restores;
+// any other mode with them) a castling given its four squares: unmaking runs
+// the same writes with the squares exchanged.
+inline void move_castling_men(int side, int king_from, int king_to, int rook_from, int rook_to, int mode) {
+  const bool making = mode == 1;
+  const int king_src = making ? king_from : king_to, king_dst = making ? king_to : king_from;
+  const int rook_src = making ? rook_from : rook_to, rook_dst = making ? rook_to : rook_from;
+  const int delta = making ? 1 : -1;
+  castled[side] = making ? 1 : 0;
+  moved_count[king_from] += delta;
+  moved_count[rook_from] += delta;
+  const int rook_index = piece_index_board[rook_src];
+  // both leave before either arrives: in Chess960 a destination may be the other's square
+  clear_square(king_src);
+  clear_square(rook_src);
+  put_man(king_dst, side, KING);
+  put_man(rook_dst, side, ROOK);
+  piece_index_board[king_dst] = 0;
+  piece_index_board[rook_dst] = rook_index;
+  piece_list[side][0] = king_dst;
+  piece_list[side][rook_index] = rook_dst;
+  if (mode != 2) {
+    toggle_key(side, KING, king_from);
+    toggle_key(side, KING, king_to);
+    toggle_key(side, ROOK, rook_from);
+    toggle_key(side, ROOK, rook_to);
+  }
+}
+
 // Chess960 castling, named by the king's square and its rook's: the king
 // goes to the g- or c-file, the rook to the f- or d-file of the home rank.
 // Every square the two cross or reach must be empty but for the two, and no
@@ -306,29 +335,7 @@ int castle_chess960(int side, int king_from, int rook_from, int mode) {
     put_man(rook_from, side, ROOK);
     return safe ? 1 : 0;
   }
-  const bool making = mode == 1;
-  const int king_src = making ? king_from : king_to, king_dst = making ? king_to : king_from;
-  const int rook_src = making ? rook_from : rook_to, rook_dst = making ? rook_to : rook_from;
-  const int delta = making ? 1 : -1;
-  castled[side] = making ? 1 : 0;
-  moved_count[king_from] += delta;
-  moved_count[rook_from] += delta;
-  const int rook_index = piece_index_board[rook_src];
-  // both leave before either arrives: a destination may be the other's square
-  clear_square(king_src);
-  clear_square(rook_src);
-  put_man(king_dst, side, KING);
-  put_man(rook_dst, side, ROOK);
-  piece_index_board[king_dst] = 0;
-  piece_index_board[rook_dst] = rook_index;
-  piece_list[side][0] = king_dst;
-  piece_list[side][rook_index] = rook_dst;
-  if (mode != 2) {
-    toggle_key(side, KING, king_from);
-    toggle_key(side, KING, king_to);
-    toggle_key(side, ROOK, rook_from);
-    toggle_key(side, ROOK, rook_to);
-  }
+  move_castling_men(side, king_from, king_to, rook_from, rook_to, mode);
   return 1;
 }
 
@@ -383,29 +390,7 @@ int castle(int side, int king_from, int king_to, int mode) {
            color_board[king_to - 1] == NO_COLOR && !attacked_by_men(king_from, other) &&
            !attacked_by_men(king_to, other) && !attacked_by_men(rook.rook_to, other);
   }
-  const bool making = mode == 1;
-  // Unmaking runs the same writes with the squares exchanged.
-  const int king_src = making ? king_from : king_to, king_dst = making ? king_to : king_from;
-  const int rook_src = making ? rook.rook_from : rook.rook_to, rook_dst = making ? rook.rook_to : rook.rook_from;
-  const int delta = making ? 1 : -1;
-  castled[side] = making ? 1 : 0;
-  moved_count[king_from] += delta;
-  moved_count[rook.rook_from] += delta;
-  const int rook_index = piece_index_board[rook_src];
-  clear_square(king_src);
-  clear_square(rook_src);
-  put_man(king_dst, side, KING);
-  put_man(rook_dst, side, ROOK);
-  piece_index_board[king_dst] = 0;
-  piece_index_board[rook_dst] = rook_index;
-  piece_list[side][0] = king_dst;
-  piece_list[side][rook_index] = rook_dst;
-  if (mode != 2) {
-    toggle_key(side, KING, king_from);
-    toggle_key(side, KING, king_to);
-    toggle_key(side, ROOK, rook.rook_from);
-    toggle_key(side, ROOK, rook.rook_to);
-  }
+  move_castling_men(side, king_from, king_to, rook.rook_from, rook.rook_to, mode);
   return 1;
 }
 
