@@ -233,3 +233,58 @@ TEST(BookFullDisk, TheRunFailsAndTheOldBookStays) {
 }
 
 }  // namespace
+
+namespace {
+
+// An index past BOOK_FULL_CHECK_ENTRIES is checked at spread places: a good
+// one passes, damage at those places is found (the first and the last pair,
+// a record number at the end past the data).
+TEST(BookCheck, ALongIndexIsCheckedAtSpreadPlaces) {
+  const uint32_t count = BOOK_FULL_CHECK_ENTRIES + 5;
+  std::vector<uint8_t> index(size_t{count} * BOOK_INDEX_RECORD_SIZE), data(size_t{count} * BOOK_DATA_RECORD_SIZE);
+  for (uint32_t i = 0; i < count; ++i) {
+    encode_book_index(&index[size_t{i} * BOOK_INDEX_RECORD_SIZE], 2 * i + 1, i);
+    BookRecord record{};
+    record.key = 2 * i + 1;
+    record.white_wins = 1;
+    encode_book_record(&data[size_t{i} * BOOK_DATA_RECORD_SIZE], record);
+  }
+  auto check = [&](const std::vector<uint8_t>& index_bytes, const std::vector<uint8_t>& data_bytes,
+                   std::string* why) {
+    FILE* index_file = std::tmpfile();
+    FILE* data_file = std::tmpfile();
+    std::fwrite(index_bytes.data(), 1, index_bytes.size(), index_file);
+    std::fwrite(data_bytes.data(), 1, data_bytes.size(), data_file);
+    std::fflush(index_file);
+    std::fflush(data_file);
+    uint32_t entries = 0;
+    char reason[160] = "";
+    const bool taken = check_book_files(data_file, index_file, &entries, reason, sizeof reason);
+    std::fclose(index_file);
+    std::fclose(data_file);
+    *why = reason;
+    return taken && entries == count;
+  };
+  std::string why;
+  EXPECT_TRUE(check(index, data, &why)) << why;
+
+  auto first_pair_swapped = index;
+  std::swap_ranges(first_pair_swapped.begin(), first_pair_swapped.begin() + 4, first_pair_swapped.begin() + 8);
+  EXPECT_FALSE(check(first_pair_swapped, data, &why));
+  EXPECT_EQ(why, "book.ind is not sorted (entry 1)");
+
+  auto last_pair_swapped = index;
+  const size_t last = size_t{count - 1} * BOOK_INDEX_RECORD_SIZE;
+  std::swap_ranges(last_pair_swapped.begin() + last, last_pair_swapped.begin() + last + 4,
+                   last_pair_swapped.begin() + last - 8);
+  EXPECT_FALSE(check(last_pair_swapped, data, &why));
+  EXPECT_EQ(why, "book.ind is not sorted (entry " + std::to_string(count - 1) + ")");
+
+  auto data_cut = data;
+  data_cut.resize(data.size() - BOOK_DATA_RECORD_SIZE);
+  EXPECT_FALSE(check(index, data_cut, &why));
+  EXPECT_EQ(why, "book.ind entry " + std::to_string(count - 1) + " names record " + std::to_string(count - 1) +
+                     ", book.dat has " + std::to_string(count - 1));
+}
+
+}  // namespace
