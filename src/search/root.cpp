@@ -25,6 +25,7 @@ uint16_t ponder_move;
 SearchControl search_control;
 PER_THREAD uint8_t abort_search;
 PER_THREAD uint64_t next_poll_nodes;
+PER_THREAD uint8_t first_iteration_scored_any;
 PER_THREAD uint16_t pv[PLY_SLOTS];
 PER_THREAD uint16_t pv_flags[PLY_SLOTS];
 PER_THREAD int16_t legal_count;
@@ -259,6 +260,7 @@ void first_iteration() {
   iteration_depth = 1;
   int best = NO_SCORE;
   first_iteration_scored = -1;
+  first_iteration_scored_any = 0;
   for (int i = R.first; i <= R.last; ++i) {
     MoveEntry& m = move_stack[i];
     make_move(R.side, m);
@@ -281,6 +283,7 @@ void first_iteration() {
       break;
     }
     m.score = static_cast<int16_t>(score);
+    first_iteration_scored_any = 1;
     if (score > best) {
       best = score;
       pv[1] = word_of(m);

@@ -45,6 +45,7 @@ inline uint8_t& stop_requested = search_control.stop_requested;
 inline uint8_t& stop_now = search_control.stop_now;
 extern PER_THREAD uint8_t abort_search;       // the search unwinds at once (each thread its own)
 extern PER_THREAD uint64_t next_poll_nodes;   // node_count at which the search polls next
+extern PER_THREAD uint8_t first_iteration_scored_any;  // iteration 1 of this think has scored a root move
 
 extern PER_THREAD uint16_t pv[PLY_SLOTS];        // [ply 1..48]: principal variation, 0 ends it
 extern PER_THREAD uint16_t pv_flags[PLY_SLOTS];  // [ply]: low 16 flag bits of each pv move

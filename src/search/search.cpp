@@ -57,9 +57,9 @@ void poll_search(int null_kind) {
     if (stop_now) {
       abort_search = 1;
     } else if (iteration_depth < stoppable_from) {
-      // the early iterations take milliseconds; one that has run past the
-      // plan (a crowded position) is cut short, its best move so far stands
-      if (!background_search && early_time_is_up()) abort_search = 1;
+      // the early iterations take milliseconds; one that has used all the
+      // plan gives (a crowded position) is cut short, its best move so far stands
+      if (!background_search && early_time_is_up(iteration_depth > 1 || first_iteration_scored_any)) abort_search = 1;
     } else {
       if (stop_requested) {
         abort_search = 1;

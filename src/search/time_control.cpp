@@ -351,10 +351,12 @@ bool time_is_up() {
   return target_time <= elapsed_seconds && (!time_extension || max_time <= elapsed_seconds);
 }
 
-bool early_time_is_up() {
+bool early_time_is_up(bool scored) {
   if (past_hard_limit()) return true;
   update_elapsed_ms();
-  return time_control.elapsed_ms >= (ms_plan ? target_ms : int64_t{target_time} * 1000);
+  const int64_t target = ms_plan ? target_ms : int64_t{target_time} * 1000;
+  const int64_t most = ms_plan ? max_ms : int64_t{max_time} * 1000;
+  return time_control.elapsed_ms >= (scored ? target : std::max(target, most));
 }
 
 void ponder_hit_on_clock() {

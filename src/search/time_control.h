@@ -116,8 +116,10 @@ bool past_hard_limit();
 // a time extension, its limit) is reached, or the hard limit.
 bool time_is_up();
 // True when an iteration before stoppable_from has run past the plan: the
-// hard limit, or the target (measured in milliseconds in both plans).
-bool early_time_is_up();
+// hard limit, or the target once a root move has a score from the search
+// (scored), else the target with the whole reserve (the most the plan gives
+// a move), measured in milliseconds in both plans.
+bool early_time_is_up(bool scored);
 // Brings elapsed_ms up to date.
 void update_elapsed_ms();
 // The expected move arrived while pondering: from now on the search is a

@@ -241,21 +241,29 @@ TEST_F(MillisecondTime, AStopActsInTheFirstIterationAndTheClockTooOnceThePlanIsU
     analyze_mode = 0;
   }
   front_end = saved;
-  // an early iteration that has used its plan ends: the target, in both plans
+  // an early iteration ends at the target once a root move is scored, else
+  // once it has used the reserve too, in both plans
   clock_in_use = 1;
   clocks(1, 600000, 600000, 0);
   allocate_time(WHITE);
   ASSERT_EQ(ms_plan, 0);
-  EXPECT_FALSE(early_time_is_up());
+  ASSERT_GT(max_time, target_time);
+  time_control.search_start_ms = steady_ms() - int64_t{target_time} * 1000 + 50;
+  EXPECT_FALSE(early_time_is_up(true));
   time_control.search_start_ms = steady_ms() - int64_t{target_time} * 1000;
-  EXPECT_TRUE(early_time_is_up());
+  EXPECT_TRUE(early_time_is_up(true));
+  EXPECT_FALSE(early_time_is_up(false)) << "no move scored yet: the reserve too";
+  time_control.search_start_ms = steady_ms() - int64_t{max_time} * 1000;
+  EXPECT_TRUE(early_time_is_up(false));
   clocks(1, 5000, 5000, 50);
   allocate_time(WHITE);
   ASSERT_EQ(ms_plan, 1);
-  time_control.search_start_ms = steady_ms() - target_ms + 20;
-  EXPECT_FALSE(early_time_is_up());
+  ASSERT_GT(max_ms, target_ms);
   time_control.search_start_ms = steady_ms() - target_ms;
-  EXPECT_TRUE(early_time_is_up());
+  EXPECT_TRUE(early_time_is_up(true));
+  EXPECT_FALSE(early_time_is_up(false));
+  time_control.search_start_ms = steady_ms() - max_ms;
+  EXPECT_TRUE(early_time_is_up(false));
 }
 
 TEST_F(MillisecondTime, TheClockIsKeptInMillisecondsAndTheLagMeasured) {
