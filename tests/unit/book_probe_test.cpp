@@ -313,6 +313,10 @@ TEST(BookAsked, OnlyNearTheStartOrRightAfterABookMoveAndNeverPastPly59) {
     analyze_mode = c.analysing;
     iteration_depth = static_cast<int8_t>(c.depth);
     EXPECT_EQ(book_may_be_asked(c.mode), c.asked);
+    // the book holds standard games: never asked in Chess960
+    chess960 = true;
+    EXPECT_FALSE(book_may_be_asked(c.mode));
+    chess960 = false;
   }
   book_enabled = 0;
   book_allowed = 1;

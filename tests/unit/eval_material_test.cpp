@@ -76,6 +76,21 @@ TEST(RootCounts, RebuildsPieceTypeCountsAndCastling) {
     EXPECT_EQ(can_castle[WHITE], c.white) << c.fen;
     EXPECT_EQ(can_castle[BLACK], c.black) << c.fen;
   }
+  // Chess960: the king's and the rooks' own squares, wherever they stand
+  chess960 = true;
+  const Case chess960_cases[] = {
+      {"1r2k1r1/8/8/8/8/8/8/RK4R1 w GAgb - 0 1", 1, 1},
+      {"1r2k1r1/8/8/8/8/8/8/RK4R1 w A - 0 1", 1, 0},
+      {"1r2k1r1/8/8/8/8/8/8/RK4R1 w - - 0 1", 0, 0},
+      {"r3k2r/8/8/8/8/8/8/R3K2R w HAha - 0 1", 1, 1},
+  };
+  for (const Case& c : chess960_cases) {
+    set_fen(c.fen);
+    EXPECT_EQ(can_castle[WHITE], c.white) << c.fen;
+    EXPECT_EQ(can_castle[BLACK], c.black) << c.fen;
+  }
+  chess960 = false;
+  new_game();
 }
 
 TEST(MaterialAdjust, Cases) {
