@@ -70,6 +70,9 @@ else()
     install(FILES packaging/vornak.eng DESTINATION ${CMAKE_INSTALL_DATADIR}/games/plugins/xboard
             COMPONENT ${component} ${ARGN})
     install(FILES README.md DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak COMPONENT ${component} ${ARGN})
+    # the pages the README links to, beside it as in the checkout
+    install(DIRECTORY docs/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vornak/docs COMPONENT ${component} ${ARGN}
+            FILES_MATCHING PATTERN "*.md")
     install(FILES ${man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT ${component} ${ARGN})
     # the interfaces' engine entries: PyChess's made at install time, with the
     # absolute path of the engine installed

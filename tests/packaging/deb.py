@@ -33,6 +33,12 @@ EXPECTED = (
        "usr/share/doc/vornak/changelog.gz"])
 
 
+def doc_pages(source):
+    """The pages of docs/ the README links to, installed beside it."""
+    return ["usr/share/doc/vornak/docs/" + n for n in sorted(os.listdir(os.path.join(source, "docs")))
+            if n.endswith(".md")]
+
+
 def files_under(root):
     found = []
     for folder, _, names in os.walk(root):
@@ -73,9 +79,10 @@ def main():
         root = os.path.join(scratch, "root")
         subprocess.run(["dpkg-deb", "-x", package, root], check=True)
         found = files_under(root)
-        checks.check(found == sorted(EXPECTED), "the package holds exactly the listed files",
-                     "missing %s, unexpected %s" % (sorted(set(EXPECTED) - set(found)),
-                                                    sorted(set(found) - set(EXPECTED))))
+        expected = sorted(EXPECTED + doc_pages(source))
+        checks.check(found == expected, "the package holds exactly the listed files",
+                     "missing %s, unexpected %s" % (sorted(set(expected) - set(found)),
+                                                    sorted(set(found) - set(expected))))
         for name in DATA:
             path = os.path.join(root, "usr/share/games/vornak", name)
             if name == "vornak.ini":
