@@ -126,8 +126,13 @@ TEST_F(Strength, ALimitedSearchUsesOneThreadAndIsRepeatable) {
 TEST_F(Strength, WithTheOptionOffTheSearchIsTheFullOne) {
   uint64_t full = 0;
   strength_limited = false;
-  limited_move(OPENING, &full, move_time(300));
-  EXPECT_GT(full, STRENGTH_TABLE[STRENGTH_LEVELS - 1].nodes / 10);
+  // a node limit above a tenth of the top level's budget, beside a clock that
+  // does not end the search first: reached whatever the build's speed (300 ms
+  // of a sanitizer build searched only 60,000 nodes)
+  engine::SearchLimits limits = move_time(60000);
+  limits.nodes = STRENGTH_TABLE[STRENGTH_LEVELS - 1].nodes / 10 + 1000;
+  limited_move(OPENING, &full, limits);
+  EXPECT_GE(full, limits.nodes);
   EXPECT_FALSE(strength_applies(false));
   strength_limited = true;
   EXPECT_FALSE(strength_applies(true)) << "an analysis is never limited";
