@@ -183,7 +183,10 @@ TEST_F(Threads, ANodeLimitCountsAndStopsEveryThread) {
       // helpers search on until they see the stop: with more threads than
       // cores, that is however long the main thread waits for a core
       EXPECT_LT(searched_nodes(), node_limit + node_limit / 2) << threads << " threads";
-      EXPECT_LT(node_count, node_limit) << "the main thread's nodes alone";
+      // (the bound above fails a limit that counts the main thread's nodes
+      // alone; the main thread may reach the limit by itself when the
+      // helpers wait for a core)
+      EXPECT_LT(node_count, searched_nodes()) << "the helpers' nodes are counted";
     }
     EXPECT_TRUE(legal_at_root(pv[1]));
     EXPECT_EQ(running_helpers(), 0);
