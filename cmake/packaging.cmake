@@ -57,6 +57,8 @@ if(WIN32)
     install(FILES ${CMAKE_BINARY_DIR}/dist/${shipped} DESTINATION . COMPONENT vornak)
   endforeach()
   install(FILES book.dat book.ind DESTINATION . COMPONENT vornak)
+  # the pages README.txt links to, beside it as in the checkout
+  install(DIRECTORY docs/ DESTINATION docs COMPONENT vornak FILES_MATCHING PATTERN "*.md")
 else()
   include(GNUInstallDirs)
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The Windows zip as a user gets it: cpack -G ZIP from the Windows build,
-unpacked into a scratch folder, its files exactly the listed ones, the text
+unpacked into a scratch folder, its files exactly the listed ones (the docs/ pages among them), the text
 files in CRLF, the book the source tree's; then, under wine, the unpacked
 vornak.exe started in its folder answers UCI and plays from its book.
 
@@ -49,7 +49,8 @@ def main():
             names = sorted(n for n in archive.namelist() if not n.endswith("/"))
             archive.extractall(unpacked)
         folder = archives[0][:-len(".zip")]
-        expected = sorted(folder + "/" + n for n in PROGRAMS + tuple(TEXTS) + BOOK)
+        pages = tuple("docs/" + n for n in os.listdir(os.path.join(source, "docs")) if n.endswith(".md"))
+        expected = sorted(folder + "/" + n for n in PROGRAMS + tuple(TEXTS) + BOOK + pages)
         checks.check(names == expected, "the zip holds exactly the listed files in one folder",
                      "missing %s, unexpected %s" % (sorted(set(expected) - set(names)),
                                                     sorted(set(names) - set(expected))))
