@@ -7,6 +7,7 @@
 #include "board/position.h"
 #include "eval/evaluate.h"
 #include "eval/material.h"
+#include "eval/scores.h"
 #include "platform/platform.h"
 #include "search/log.h"
 #include "search/root.h"
@@ -21,6 +22,7 @@ int32_t max_time;
 uint8_t time_extension;
 int32_t borrowed_time;
 int64_t hard_deadline_ms;
+int64_t first_iteration_floor_ms;
 uint8_t ms_plan;
 int64_t target_ms;
 int64_t extra_ms;
@@ -55,6 +57,7 @@ constexpr int64_t INCREMENT_SHARE = 4;            // ... plus INCREMENT_SHARE / 
 constexpr int64_t SHORT_HARD_LIMIT_MS = 30000;    // below this hard limit iterations 2 and 3 may be stopped
 constexpr int64_t FIXED_MARGIN_MIN_MS = 5;        // a fixed time in milliseconds (movetime) keeps a
 constexpr int64_t FIXED_MARGIN_MAX_MS = 50;       // hundredth for the reply, within these bounds
+constexpr int64_t FIRST_ITERATION_FLOOR_MAX_MS = 50;  // iteration 1 may run this long past a hard limit of nothing
 constexpr int64_t LAG_LIMIT_MS = 1000;            // a larger difference of the clocks is not lag
 constexpr int64_t FIXED_LAG_SHARE = 20;           // a fixed time loses at most this share of it to the lag
 constexpr int64_t MS_LIMIT = int64_t{CLOCK_PLANNING_LIMIT} * 1000;
@@ -335,6 +338,13 @@ int64_t steady_ms() { return steady_milliseconds(); }
 void start_hard_limit(int side) {
   const int64_t limit = hard_limit_ms(side);
   hard_deadline_ms = limit < 0 ? 0 : steady_ms() + limit;
+  // a clock so short that its margins leave no time (150 ms and an
+  // increment) still lets iteration 1 finish in a quarter of what is on it,
+  // up to a few milliseconds: a move from every root move scored, not from
+  // the first one alone
+  first_iteration_floor_ms = 0;
+  if (limit >= 0 && fixed_move_ms == 0 && fixed_move_seconds == 0)
+    first_iteration_floor_ms = std::clamp<int64_t>(clock_ms_of(side) / 4, 0, FIRST_ITERATION_FLOOR_MAX_MS);
 }
 
 bool past_hard_limit() { return hard_deadline_ms != 0 && steady_ms() >= hard_deadline_ms; }
@@ -352,8 +362,9 @@ bool time_is_up() {
 }
 
 bool early_time_is_up(bool scored) {
-  if (past_hard_limit()) return true;
   update_elapsed_ms();
+  if (iteration_depth == 1 && time_control.elapsed_ms < first_iteration_floor_ms) return false;
+  if (past_hard_limit()) return true;
   const int64_t target = ms_plan ? target_ms : int64_t{target_time} * 1000;
   const int64_t most = ms_plan ? max_ms : int64_t{max_time} * 1000;
   return time_control.elapsed_ms >= (scored ? target : std::max(target, most));

@@ -71,6 +71,7 @@ extern int32_t max_time;        // target + reserve at allocation: the limit whi
 extern uint8_t time_extension;  // the search may run past target_time up to max_time
 extern int32_t borrowed_time;   // reserve lent to the target for the current root move only
 extern int64_t hard_deadline_ms;  // steady-clock milliseconds at which a search on the clock stops at the latest; 0: none
+extern int64_t first_iteration_floor_ms;  // milliseconds iteration 1 may run on a clock whose hard limit is shorter
 extern uint8_t ms_plan;         // 1 when the millisecond plan below decides (increment, short clock, fixed time)
 extern int64_t target_ms;       // the millisecond plan: milliseconds planned for this move
 extern int64_t extra_ms;        // its reserve

@@ -161,6 +161,28 @@ TEST_F(MillisecondTime, AnAlmostEmptyClockEndsTheSearchAfterTheFirstIteration) {
   }
 }
 
+// A clock whose margins leave no time still lets iteration 1 finish when it
+// takes a few milliseconds (Kiwipete's takes 38,000 nodes): the move comes
+// from every root move scored, not from the first one alone.
+TEST_F(MillisecondTime, AClockWithNoTimeLeftPastItsMarginsStillFinishesAShortFirstIteration) {
+  const char* kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
+  set_up(kiwipete);
+  clear_hash_tables();
+  const int score = analyse(1);
+  const uint64_t first_iteration = node_count;
+  for (const int64_t clock : {150, 200}) {
+    set_up(kiwipete);
+    clear_hash_tables();
+    clocks(1, clock, 1000, 100);
+    max_iteration_depth = MAX_PLY;
+    think(WHITE, THINK_PLAY);
+    EXPECT_EQ(hard_limit_ms(WHITE), 0) << clock;
+    EXPECT_GE(node_count, first_iteration) << clock << " ms: iteration 1 was cut short";
+    EXPECT_EQ(root_move->score, score) << clock;
+    EXPECT_EQ(side_to_move, BLACK) << clock << ": a move was played";
+  }
+}
+
 // A position whose first iteration alone takes tens of seconds (the
 // capture sequences of a crowded board), found by fuzzing setboard.
 constexpr const char* CROWDED = "8/kqbnrbrn/pppprPPP/PPNNPRNN/BBQKRppp/8/8/8 b - - 0 1";
