@@ -22,13 +22,12 @@ struct StrengthLevel {
 // nodes it searches and the most it may give away. Measured again with
 // tools/calibrate after every change to the search or the evaluation.
 inline constexpr StrengthLevel STRENGTH_TABLE[] = {
-    {1110, 150, 450},
-    {1310, 1500, 200},
-    {1400, 6000, 130},
-    {1490, 25000, 70},
-    {1680, 100000, 30},
-    {1890, 300000, 0},
-    {2010, 1000000, 0},
+    {1120, 150, 450},
+    {1280, 1500, 200},
+    {1410, 6000, 130},
+    {1590, 25000, 70},
+    {1750, 100000, 30},
+    {1880, 300000, 0},
 };
 constexpr int STRENGTH_LEVELS = sizeof STRENGTH_TABLE / sizeof STRENGTH_TABLE[0];
 constexpr int STRENGTH_MIN_ELO = STRENGTH_TABLE[0].elo;                   // UCI_Elo's min

@@ -109,7 +109,7 @@ TEST_F(Strength, ALevelSearchesItsNodesWhateverTheClockAndTheBuild) {
   EXPECT_EQ(game, minute);
   EXPECT_GE(minute, strength_nodes());
   EXPECT_LT(minute, strength_nodes() + 500);  // a quiescence search is not cut
-  EXPECT_EQ(minute, 26895u) << "the level's search changed: measure the levels again (tools/calibrate)";
+  EXPECT_EQ(minute, 12310u) << "the level's search changed: measure the levels again (tools/calibrate)";
 }
 
 TEST_F(Strength, ALimitedSearchUsesOneThreadAndIsRepeatable) {
