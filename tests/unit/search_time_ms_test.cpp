@@ -161,26 +161,30 @@ TEST_F(MillisecondTime, AnAlmostEmptyClockEndsTheSearchAfterTheFirstIteration) {
   }
 }
 
-// A clock whose margins leave no time still lets iteration 1 finish when it
-// takes a few milliseconds (Kiwipete's takes 38,000 nodes): the move comes
-// from every root move scored, not from the first one alone.
-TEST_F(MillisecondTime, AClockWithNoTimeLeftPastItsMarginsStillFinishesAShortFirstIteration) {
-  const char* kiwipete = "r3k2r/p1ppqpb1/bn2pnp1/3PN3/1p2P3/2N2Q1p/PPPBBPPP/R3K2R w KQkq - 0 1";
-  set_up(kiwipete);
-  clear_hash_tables();
-  const int score = analyse(1);
-  const uint64_t first_iteration = node_count;
-  for (const int64_t clock : {150, 200}) {
-    set_up(kiwipete);
-    clear_hash_tables();
-    clocks(1, clock, 1000, 100);
-    max_iteration_depth = MAX_PLY;
-    think(WHITE, THINK_PLAY);
-    EXPECT_EQ(hard_limit_ms(WHITE), 0) << clock;
-    EXPECT_GE(node_count, first_iteration) << clock << " ms: iteration 1 was cut short";
-    EXPECT_EQ(root_move->score, score) << clock;
-    EXPECT_EQ(side_to_move, BLACK) << clock << ": a move was played";
+// A clock whose margins leave no time (150 ms and an increment) still lets
+// iteration 1 run a quarter of the clock, at most 50 ms, so that a short one
+// (Kiwipete's: 18 ms) finishes and the move comes from every root move
+// scored; later iterations, and a clock already overrun, stop at once.
+TEST_F(MillisecondTime, AClockWithNoTimeLeftPastItsMarginsStillGivesIterationOneAFewMilliseconds) {
+  struct Case {
+    int64_t clock, floor;
+  };
+  for (const Case c : {Case{150, 37}, Case{200, 50}, Case{-50, 0}}) {
+    clocks(1, c.clock, 1000, 100);
+    allocate_time(WHITE);
+    EXPECT_EQ(hard_limit_ms(WHITE), 0) << c.clock;
+    EXPECT_EQ(first_iteration_floor_ms, c.floor) << c.clock;
+    iteration_depth = 1;
+    EXPECT_EQ(early_time_is_up(false), c.floor == 0) << c.clock << " ms, iteration 1";
+    iteration_depth = 2;
+    EXPECT_TRUE(early_time_is_up(true)) << c.clock << " ms, iteration 2";
   }
+  iteration_depth = 0;
+  // a fixed time keeps its own hard limit: no floor
+  fixed_move_ms = 100;
+  allocate_time(WHITE);
+  EXPECT_EQ(first_iteration_floor_ms, 0);
+  fixed_move_ms = 0;
 }
 
 // A position whose first iteration alone takes tens of seconds (the
